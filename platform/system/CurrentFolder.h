@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace sys {
+
+// The process's current folder, a full Windows path. Windows keeps one as well for each drive.
+const std::string& currentFolder();
+
+// The folder last made current on that drive, or its root when there was none.
+std::string currentFolderOfDrive(char letter);
+
+// Makes an existing folder current (and the current folder of its drive). Returns false, and
+// changes nothing, when the folder does not exist.
+[[nodiscard]] bool setCurrentFolder(std::string_view windowsPath);
+
+}  // namespace sys

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string_view>
+#include <system_error>
+
+namespace sys {
+
+// Copies an existing file to a new one and never overwrites: when a file of the new name
+// exists (in any case), the copy fails and that file is left untouched. On failure no partial
+// file is left behind. The modification time travels with the content.
+[[nodiscard]] std::error_code copyFileNoOverwrite(std::string_view existingFile,
+                                                  std::string_view newFile);
+
+}  // namespace sys

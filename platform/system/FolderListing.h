@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sys {
+
+bool folderExists(std::string_view windowsPath);
+bool fileExists(std::string_view windowsPath);  // an ordinary file, or a link to one
+
+// Names of a folder's subfolders, sorted without regard to case; hidden ones are left out.
+// An unreadable or missing folder gives an empty list.
+std::vector<std::string> subfolders(std::string_view windowsFolder);
+
+// Names of a folder's ordinary files that match `mask`, sorted without regard to case;
+// hidden ones are left out.
+std::vector<std::string> filesMatching(std::string_view windowsFolder, std::string_view mask);
+
+// Windows wildcard matching of a name: "*" any run, "?" one character, no regard to case.
+bool matchesMask(std::string_view name, std::string_view mask);
+
+}  // namespace sys

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/system/Drives.h"
+
+namespace sys {
+
+// What the process is given by its environment, gathered in one place so that tests can
+// describe a whole machine with a fake home folder.
+struct HostEnvironment {
+    std::string home;                          // $HOME
+    std::optional<std::string> winePrefix;     // $WINEPREFIX
+    std::optional<std::string> xdgConfigHome;  // $XDG_CONFIG_HOME
+    std::string workingFolder;                 // the process's working folder
+
+    static HostEnvironment ofThisProcess();
+};
+
+// The Windows system the program lives on: on Linux, a Wine prefix.
+struct Host {
+    std::string winePrefix;     // host folder of the prefix; empty when there is none
+    std::vector<Drive> drives;  // in letter order
+    std::string windowsFolder;  // host folder that holds the settings file
+    std::string userHive;       // host path of the per-user registry hive; empty without a prefix
+};
+
+Host discoverHost(const HostEnvironment& environment);
+
+// Makes `host` the system every service of this layer works on, and sets the current folder
+// from the host folder `workingFolder` (the first drive's root when it lies on no drive).
+// Called once at start-up; tests call it for each fixture.
+void useHost(Host host, const std::string& workingFolder);
+
+const Host& currentHost();
+
+}  // namespace sys

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace sys {
+
+// Windows path to the host path it names. Both "\" and "/" separate and a run of them counts
+// as one; "." and ".." never climb above the drive root; a component that does not exist as
+// spelt is matched without regard to case. Relative paths start at the current folder, paths
+// that start with a separator at the current drive's root. Empty when no drive is named.
+std::optional<std::string> toHostPath(std::string_view windowsPath);
+
+// Host path to Windows path: the drive whose root holds the path (the deepest one), then the
+// rest with "\" separators. Empty when the path lies on no drive.
+std::optional<std::string> toWindowsPath(std::string_view hostPath);
+
+// The full form of a Windows path, as the file controls show it: upper-case drive letter, "\"
+// separators, "." and ".." applied, existing components in their spelling on disk, no final
+// "\" except at a drive root ("C:\"). Empty when no drive is named.
+std::string fullPath(std::string_view windowsPath);
+
+}  // namespace sys

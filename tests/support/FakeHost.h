@@ -1,0 +1,55 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "platform/system/Host.h"
+
+namespace testing_support {
+
+// A temporary folder, removed with everything in it when the object goes.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// Writes a file, creating the folders above it.
+void writeFile(const std::filesystem::path& file, const std::string& content);
+std::string readFile(const std::filesystem::path& file);
+
+// A fake home folder with a Wine prefix in it (~/.wine): "dosdevices" with c: linked to
+// drive_c and z: linked to the fake home's root, and drive_c/windows. Nothing outside the
+// temporary folder is touched.
+class FakeHost {
+public:
+    FakeHost();
+
+    const std::filesystem::path& root() const { return temp_.path(); }
+    std::filesystem::path home() const { return root() / "home"; }
+    std::filesystem::path prefix() const { return home() / ".wine"; }
+    std::filesystem::path driveC() const { return prefix() / "drive_c"; }
+
+    // Links drive `letter` ("d") to `target` in dosdevices; the target need not exist.
+    void linkDrive(char letter, const std::filesystem::path& target);
+
+    // The environment a process started in this home would see.
+    sys::HostEnvironment environment() const;
+
+    // Discovers the host from environment() and makes it current, with `workingFolder` (a
+    // host folder) as the process's working folder.
+    void install(const std::filesystem::path& workingFolder);
+    void install() { install(driveC()); }
+
+private:
+    TempFolder temp_;
+};
+
+}  // namespace testing_support
