@@ -1,0 +1,86 @@
+#include "forms/Unit1.h"
+
+#include <system_error>
+
+#include "forms/Design.h"
+#include "forms/Unit2.h"
+#include "platform/controls/Dialogs.h"
+#include "platform/system/FileCopy.h"
+
+using design::place;
+using design::placeButton;
+using design::placeLabel;
+using design::placePanel;
+using design::placeReadOnlyField;
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+const char* const replayMask = "*.w3g";
+
+}  // namespace
+
+TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
+    Name = "Form1";
+    SetCaption("Quillfen - разработчики Quillfen");
+    SetBounds(248, 117, 400, 216);
+    SetAutoSize(true);
+    SetPosition(TPosition::poDesktopCenter);
+    SetColor(TColor::clBtnFace);
+
+    Panel3 = placePanel(this, this, "Panel3", {0, 0, 392, 49});
+    Panel3->SetTabOrder(1);
+    Label1 = placeLabel(this, Panel3, "Label1", {8, 2, 225, 13},
+                        "Адрес к папке \"WarCraft III\\Replay\\\":");
+    Edit1 = placeReadOnlyField(this, Panel3, "Edit1", {8, 16, 310, 21});
+    SpeedButton1 = placeButton(this, Panel3, "SpeedButton1", {325, 16, 57, 21}, "Выбрать");
+
+    Panel1 = placePanel(this, this, "Panel1", {0, 52, 277, 137});
+    Panel1->SetTabOrder(0);
+    Label4 = placeLabel(this, Panel1, "Label4", {40, 1, 169, 13}, "Файлы которые копировать:");
+    DirectoryListBox1 = place<TDirectoryListBox>(this, Panel1, "DirectoryListBox1", {4, 16, 133, 85});
+    DirectoryListBox1->SetItemHeight(16);
+    DirectoryListBox1->SetBevelKind(TBevelKind::bkSoft);
+    DirectoryListBox1->SetTabOrder(0);
+    FileListBox1 = place<TFileListBox>(this, Panel1, "FileListBox1", {140, 16, 129, 85});
+    FileListBox1->SetItemHeight(13);
+    FileListBox1->SetMask(replayMask);
+    FileListBox1->SetBevelKind(TBevelKind::bkSoft);
+    FileListBox1->SetTabOrder(1);
+    DriveComboBox1 = place<TDriveComboBox>(this, Panel1, "DriveComboBox1", {4, 107, 189, 19});
+    DriveComboBox1->SetBevelKind(TBevelKind::bkSoft);
+    DriveComboBox1->SetTabOrder(2);
+    SpeedButton3 = placeButton(this, Panel1, "SpeedButton3", {197, 106, 72, 22}, "Копировать");
+
+    Panel2 = placePanel(this, this, "Panel2", {280, 52, 111, 105});
+    Panel2->SetTabOrder(2);
+    Label5 = placeLabel(this, Panel2, "Label5", {4, 16, 97, 18}, "Quillfen");
+    Label5->SetFont({"Verdana", 16, TFontCharset::RUSSIAN_CHARSET, fsBold | fsItalic});
+    Label2 = placeLabel(this, Panel2, "Label2", {16, 44, 69, 13}, "Сайт наших");
+    Label6 = placeLabel(this, Panel2, "Label6", {23, 56, 59, 13}, "программ:");
+    Label3 = placeLabel(this, Panel2, "Label3", {3, 76, 101, 13}, "quillfen.example");
+
+    Panel4 = placePanel(this, this, "Panel4", {280, 160, 112, 29});
+    Panel4->SetTabOrder(3);
+    Edit2 = placeReadOnlyField(this, Panel4, "Edit2", {4, 2, 100, 21});
+    Edit2->SetText(replayMask);
+
+    DriveComboBox1->SetDirList(DirectoryListBox1);
+    DirectoryListBox1->SetFileList(FileListBox1);
+    FileListBox1->SetFileEdit(Edit2);
+
+    SpeedButton1->OnClick = [this](TObject* Sender) { SpeedButton1Click(Sender); };
+    SpeedButton3->OnClick = [this](TObject* Sender) { SpeedButton3Click(Sender); };
+}
+
+void TForm1::SpeedButton1Click(TObject* /*Sender*/) { Form2->ShowModal(); }
+
+// Copies the selected replay into the destination folder. The target is the destination text,
+// one "/" and the file name, joined as they stand: the system reads "...\replay\/name.w3g" as
+// one separator, so a destination with or without a final "\" both land in the folder.
+void TForm1::SpeedButton3Click(TObject* /*Sender*/) {
+    const std::string target = Edit1->Text() + "/" + Edit2->Text();
+    if (const std::error_code failure = sys::copyFileNoOverwrite(FileListBox1->FileName(), target))
+        ShowMessage("Файл не скопированы");
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+
+#include "platform/controls/Buttons.h"
+#include "platform/controls/ExtCtrls.h"
+#include "platform/controls/FileCtrl.h"
+#include "platform/controls/Forms.h"
+#include "platform/controls/StdCtrls.h"
+
+// The main window: the destination folder, the browsing lists and the copy button.
+class TForm1 : public TForm {
+public:
+    explicit TForm1(TComponent* Owner);
+
+    TPanel* Panel3;
+    TLabel* Label1;
+    TEdit* Edit1;
+    TSpeedButton* SpeedButton1;
+    TPanel* Panel1;
+    TLabel* Label4;
+    TDirectoryListBox* DirectoryListBox1;
+    TFileListBox* FileListBox1;
+    TDriveComboBox* DriveComboBox1;
+    TSpeedButton* SpeedButton3;
+    TPanel* Panel2;
+    TLabel* Label5;
+    TLabel* Label2;
+    TLabel* Label6;
+    TLabel* Label3;
+    TPanel* Panel4;
+    TEdit* Edit2;
+
+    void SpeedButton1Click(TObject* Sender);
+    void SpeedButton3Click(TObject* Sender);
+};
+
+extern TForm1* Form1;

@@ -1,0 +1,59 @@
+// The real quillfen binary on a bare X server with a window manager, used as a person would:
+// windows found by title, clicks at the design's positions, keys through xdotool.
+#include <gtest/gtest.h>
+
+#include "tests/e2e/QuillfenSession.h"
+
+namespace fs = std::filesystem;
+using namespace e2e;
+using testing_support::readFile;
+
+class CopyEndToEnd : public QuillfenSession {};
+
+TEST_F(CopyEndToEnd, CopiesTheSelectedReplayIntoTheGamesReplayFolderOnce) {
+    const std::string window = startAndWaitForMainWindow();
+    clickFile(window, 0);
+    clickCopy(window);
+
+    const fs::path copy = gameReplays() / "alpha.w3g";
+    ASSERT_TRUE(eventually([&] { return fs::exists(copy); })) << "the replay was not copied";
+    EXPECT_EQ(readFile(copy), readFile(replays() / "alpha.w3g"));
+    EXPECT_FALSE(desktop().waitForWindow(messageBoxTitle, 1s)) << "a successful copy is silent";
+
+    clickCopy(window);
+    const auto box = desktop().waitForWindow(messageBoxTitle);
+    ASSERT_TRUE(box) << "a second copy of the same file must be refused with a message";
+    desktop().key(*box, "Return");
+    EXPECT_TRUE(desktop().waitUntilGone(messageBoxTitle));
+    EXPECT_EQ(readFile(copy), readFile(replays() / "alpha.w3g"));
+    EXPECT_TRUE(program().running());
+}
+
+TEST_F(CopyEndToEnd, AFolderPickedInTheChooserBecomesTheDestination) {
+    fs::create_directories(replays() / "Picked");
+    const std::string window = startAndWaitForMainWindow();
+    clickChoose(window);
+    const auto chooser = desktop().waitForWindow(chooserTitle);
+    ASSERT_TRUE(chooser) << "the chooser did not open";
+    // The chooser opens at the browsing folder: C:\, Replays, then its subfolder Picked.
+    openChooserEntry(*chooser, 2);
+    clickChooserSelect(*chooser);
+    ASSERT_TRUE(desktop().waitUntilGone(chooserTitle));
+
+    clickFile(window, 1);
+    clickCopy(window);
+    EXPECT_TRUE(eventually([&] { return fs::exists(replays() / "Picked" / "beta.w3g"); }));
+}
+
+TEST_F(CopyEndToEnd, ClosingTheChooserKeepsTheProgramAndClosingTheMainWindowEndsIt) {
+    const std::string window = startAndWaitForMainWindow();
+    clickChoose(window);
+    const auto chooser = desktop().waitForWindow(chooserTitle);
+    ASSERT_TRUE(chooser);
+    desktop().close(*chooser);
+    ASSERT_TRUE(desktop().waitUntilGone(chooserTitle));
+    EXPECT_TRUE(program().running());
+
+    desktop().close(window);
+    EXPECT_EQ(program().waitForExit(10s), 0);
+}

@@ -1,0 +1,186 @@
+#include "tests/e2e/Desktop.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+
+namespace e2e {
+
+namespace {
+
+std::vector<char*> cStrings(std::vector<std::string>& strings) {
+    std::vector<char*> pointers;
+    for (std::string& text : strings) pointers.push_back(text.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+// Starts a program; `outputFd`, when given, becomes the child's standard output and
+// `extraFd` its file descriptor 3.
+pid_t spawn(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
+            const std::filesystem::path& workingFolder, int outputFd = -1, int extraFd = -1) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!workingFolder.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
+    if (outputFd >= 0) posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO);
+    if (extraFd >= 0) posix_spawn_file_actions_adddup2(&actions, extraFd, 3);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+
+    std::vector<std::string> arguments = argv;
+    std::vector<std::string> variables;
+    for (const auto& [name, value] : env) variables.push_back(name + "=" + value);
+    std::vector<char*> argvPointers = cStrings(arguments);
+    std::vector<char*> envPointers = cStrings(variables);
+
+    pid_t pid = -1;
+    const int error = posix_spawnp(&pid, argvPointers[0], &actions, nullptr, argvPointers.data(),
+                                   envPointers.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (error != 0)
+        throw std::runtime_error("cannot start " + argv[0] + ": " + std::strerror(error));
+    return pid;
+}
+
+std::string readAll(int fd) {
+    std::string output;
+    std::array<char, 4096> buffer{};
+    ssize_t count = 0;
+    while ((count = read(fd, buffer.data(), buffer.size())) > 0 || (count < 0 && errno == EINTR))
+        if (count > 0) output.append(buffer.data(), static_cast<size_t>(count));
+    return output;
+}
+
+std::string firstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+}  // namespace
+
+Process::Process(const std::vector<std::string>& argv,
+                 const std::map<std::string, std::string>& env,
+                 const std::filesystem::path& workingFolder)
+    : pid_(spawn(argv, env, workingFolder)) {}
+
+Process::Process(pid_t child) : pid_(child) {}
+
+Process::~Process() {
+    if (running()) {
+        signal(SIGKILL);
+        waitForExit(5s);
+    }
+}
+
+bool Process::running() { return !waitForExit(0ms).has_value(); }
+
+void Process::signal(int number) {
+    if (!status_) kill(pid_, number);
+}
+
+std::optional<int> Process::waitForExit(std::chrono::milliseconds timeout) {
+    eventually(
+        [this] {
+            int status = 0;
+            if (!status_ && waitpid(pid_, &status, WNOHANG) == pid_)
+                status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            return status_.has_value();
+        },
+        timeout);
+    return status_;
+}
+
+CommandResult runCommand(const std::vector<std::string>& argv,
+                         const std::map<std::string, std::string>& env) {
+    int pipeFds[2];
+    if (pipe2(pipeFds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    const pid_t pid = spawn(argv, env, {}, pipeFds[1]);
+    close(pipeFds[1]);
+    std::string output = readAll(pipeFds[0]);
+    close(pipeFds[0]);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, std::move(output)};
+}
+
+Desktop::Desktop() {
+    // Xvfb picks a free display itself and writes its number to descriptor 3, so tests can
+    // run side by side.
+    int pipeFds[2];
+    if (pipe2(pipeFds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    const std::map<std::string, std::string> env{{"PATH", getenv("PATH")}};
+    const pid_t serverPid =
+        spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "1280x800x24", "-nolisten", "tcp"},
+              env, {}, -1, pipeFds[1]);
+    close(pipeFds[1]);
+    display_ = ":" + firstLine(readAll(pipeFds[0]));
+    close(pipeFds[0]);
+    server_.emplace(serverPid);
+    if (display_ == ":") throw std::runtime_error("Xvfb did not start");
+
+    windowManager_.emplace(std::vector<std::string>{"openbox", "--sm-disable"}, environment());
+    const bool managed = eventually([this] {
+        return runCommand({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, environment())
+                   .output.find("window id") != std::string::npos;
+    });
+    if (!managed) throw std::runtime_error("openbox did not start");
+}
+
+Desktop::~Desktop() {
+    windowManager_.reset();
+    server_->signal(SIGTERM);
+    server_->waitForExit(5s);
+}
+
+std::map<std::string, std::string> Desktop::environment() const {
+    return {{"DISPLAY", display_}, {"PATH", getenv("PATH")}};
+}
+
+CommandResult Desktop::xdotool(const std::vector<std::string>& arguments) const {
+    std::vector<std::string> argv{"xdotool"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return runCommand(argv, environment());
+}
+
+std::optional<std::string> Desktop::findWindow(const std::string& titlePattern) const {
+    const CommandResult found = xdotool({"search", "--onlyvisible", "--name", titlePattern});
+    if (found.exitCode != 0 || found.output.empty()) return std::nullopt;
+    return firstLine(found.output);
+}
+
+std::optional<std::string> Desktop::waitForWindow(const std::string& titlePattern,
+                                                  std::chrono::milliseconds timeout) const {
+    std::optional<std::string> window;
+    eventually([&] { return (window = findWindow(titlePattern)).has_value(); }, timeout);
+    return window;
+}
+
+bool Desktop::waitUntilGone(const std::string& titlePattern,
+                            std::chrono::milliseconds timeout) const {
+    return eventually([&] { return !findWindow(titlePattern); }, timeout);
+}
+
+void Desktop::click(const std::string& window, int x, int y, int count) const {
+    xdotool({"windowactivate", "--sync", window, "mousemove", "--window", window,
+             std::to_string(x), std::to_string(y), "click", "--repeat", std::to_string(count),
+             "--delay", "80", "1"});
+}
+
+void Desktop::key(const std::string& window, const std::string& keys) const {
+    xdotool({"windowactivate", "--sync", window, "key", "--clearmodifiers", keys});
+}
+
+void Desktop::close(const std::string& window) const {
+    runCommand({"wmctrl", "-i", "-c", window}, environment());
+}
+
+void Desktop::screenshot(const std::filesystem::path& file) const {
+    runCommand({"import", "-window", "root", file.string()}, environment());
+}
+
+}  // namespace e2e
