@@ -1,0 +1,310 @@
+#include "platform/controls/FileCtrl.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/controls/StdCtrls.h"
+#include "platform/system/CurrentFolder.h"
+#include "platform/system/FolderListing.h"
+#include "platform/system/Paths.h"
+
+namespace {
+
+char lowerCase(char letter) {
+    return static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
+}
+
+// The drive letter, in lower case, of a full path ("C:\..."); 0 when it names none.
+char driveOf(const std::string& path) {
+    return path.size() >= 2 && path[1] == ':' ? lowerCase(path[0]) : 0;
+}
+
+std::string rootOf(char drive) {
+    return std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(drive)))) +
+           ":\\";
+}
+
+std::string joinPath(const std::string& folder, const std::string& name) {
+    return folder.ends_with('\\') ? folder + name : folder + '\\' + name;
+}
+
+// Where a path's last part begins: after its last separator.
+std::size_t lastPartStart(const std::string& path) {
+    const std::size_t separator = path.find_last_of("\\/");
+    return separator == std::string::npos ? 0 : separator + 1;
+}
+
+bool hasWildcard(const std::string& name) { return name.find_first_of("*?") != std::string::npos; }
+
+}  // namespace
+
+// ---- TDriveComboBox ----
+
+TDriveComboBox::TDriveComboBox(TComponent* owner, TWinControl* parent)
+    : TWinControl(owner, parent), drive_(driveOf(sys::currentFolder())) {
+    for (const sys::Drive& drive : sys::drives())
+        items_.push_back({drive.letter, drive.kind, sys::driveDisplayText(drive)});
+}
+
+TDriveComboBox::~TDriveComboBox() { SetDirList(nullptr); }
+
+char TDriveComboBox::Drive() const { return drive_; }
+
+void TDriveComboBox::SetDrive(char letter) {
+    letter = lowerCase(letter);
+    const bool listed = std::any_of(items_.begin(), items_.end(),
+                                    [letter](const Item& item) { return item.letter == letter; });
+    if (letter == drive_ || !listed) return;
+    showDrive(letter);
+    if (!dirList_) return;
+    dirList_->SetDirectory(sys::currentFolderOfDrive(letter));
+    // A drive whose folders can't be reached leaves the list where it was; show its drive.
+    showDrive(driveOf(dirList_->Directory()));
+}
+
+TDirectoryListBox* TDriveComboBox::DirList() const { return dirList_; }
+
+void TDriveComboBox::SetDirList(TDirectoryListBox* list) {
+    if (list == dirList_) return;
+    if (dirList_) dirList_->driveCombo_ = nullptr;
+    if (list && list->driveCombo_) list->driveCombo_->dirList_ = nullptr;
+    dirList_ = list;
+    if (dirList_) dirList_->driveCombo_ = this;
+}
+
+TBevelKind TDriveComboBox::BevelKind() const { return bevelKind_; }
+
+void TDriveComboBox::SetBevelKind(TBevelKind kind) {
+    bevelKind_ = kind;
+    Changed();
+}
+
+int TDriveComboBox::ItemIndex() const {
+    const auto item = std::find_if(items_.begin(), items_.end(),
+                                   [this](const Item& entry) { return entry.letter == drive_; });
+    return item == items_.end() ? -1 : static_cast<int>(item - items_.begin());
+}
+
+void TDriveComboBox::Accept(ControlVisitor& visitor) { visitor.visit(*this); }
+
+void TDriveComboBox::showDrive(char letter) {
+    if (letter == drive_) return;
+    drive_ = letter;
+    Changed(ControlChange::Selection);
+}
+
+// ---- TDirectoryListBox ----
+
+TDirectoryListBox::TDirectoryListBox(TComponent* owner, TWinControl* parent)
+    : TWinControl(owner, parent), directory_(sys::currentFolder()) {
+    readItems();
+}
+
+TDirectoryListBox::~TDirectoryListBox() {
+    if (driveCombo_) driveCombo_->dirList_ = nullptr;
+    SetFileList(nullptr);
+}
+
+const std::string& TDirectoryListBox::Directory() const { return directory_; }
+
+void TDirectoryListBox::SetDirectory(const std::string& directory) {
+    if (directory.empty()) return;
+    const std::string folder = sys::fullPath(directory);
+    if (folder == directory_) return;
+    if (sys::folderExists(folder)) {
+        moveTo(folder, true);
+        return;
+    }
+    // A folder that is gone. On this drive the list stays where it is.
+    const std::string& named = folder.empty() ? directory : folder;
+    const char drive = driveOf(named);
+    if (drive == 0 || drive == driveOf(directory_)) return;
+    if (sys::findDrive(drive)) {
+        const std::string current = sys::currentFolderOfDrive(drive);
+        moveTo(sys::folderExists(current) ? current : rootOf(drive), true);
+    } else {
+        // A drive that is not present (a removable drive taken out): the same path on the
+        // current drive when there is one, while the drive selector keeps its drive.
+        const std::string& current = sys::currentFolder();
+        const std::string samePath = sys::fullPath(current.substr(0, 2) + named.substr(2));
+        moveTo(sys::folderExists(samePath) ? samePath : current, false);
+    }
+}
+
+TFileListBox* TDirectoryListBox::FileList() const { return fileList_; }
+
+void TDirectoryListBox::SetFileList(TFileListBox* list) {
+    if (list == fileList_) return;
+    if (fileList_) fileList_->dirList_ = nullptr;
+    if (list && list->dirList_) list->dirList_->fileList_ = nullptr;
+    fileList_ = list;
+    if (fileList_) fileList_->dirList_ = this;
+}
+
+int TDirectoryListBox::ItemHeight() const { return itemHeight_; }
+
+void TDirectoryListBox::SetItemHeight(int height) {
+    itemHeight_ = height;
+    Changed();
+}
+
+TBevelKind TDirectoryListBox::BevelKind() const { return bevelKind_; }
+
+void TDirectoryListBox::SetBevelKind(TBevelKind kind) {
+    bevelKind_ = kind;
+    Changed();
+}
+
+std::string TDirectoryListBox::ItemPath(int index) const {
+    const Item& item = items_.at(index);
+    if (!item.open) return joinPath(directory_, item.name);
+    std::string path = items_.front().name;
+    for (int level = 1; level <= item.level; ++level) path = joinPath(path, items_[level].name);
+    return path;
+}
+
+void TDirectoryListBox::SetItemIndex(int index) {
+    if (index == itemIndex_ || index < -1 || index >= static_cast<int>(items_.size())) return;
+    itemIndex_ = index;
+    Changed(ControlChange::Selection);
+}
+
+void TDirectoryListBox::OpenItem(int index) {
+    if (index < 0 || index >= static_cast<int>(items_.size())) return;
+    SetDirectory(ItemPath(index));
+}
+
+void TDirectoryListBox::Accept(ControlVisitor& visitor) { visitor.visit(*this); }
+
+void TDirectoryListBox::moveTo(const std::string& folder, bool driveFollows) {
+    if (folder == directory_ || !sys::setCurrentFolder(folder)) return;
+    directory_ = folder;
+    readItems();
+    Changed(ControlChange::Contents);
+    if (fileList_) fileList_->SetDirectory(directory_);
+    if (driveCombo_ && driveFollows) driveCombo_->showDrive(driveOf(directory_));
+}
+
+void TDirectoryListBox::readItems() {
+    items_.clear();
+    itemIndex_ = -1;
+    if (directory_.size() < 3) return;
+    items_.push_back({directory_.substr(0, 3), 0, true});
+    std::size_t start = 3;
+    while (start < directory_.size()) {
+        const std::size_t end = std::min(directory_.find('\\', start), directory_.size());
+        items_.push_back(
+            {directory_.substr(start, end - start), static_cast<int>(items_.size()), true});
+        start = end + 1;
+    }
+    itemIndex_ = static_cast<int>(items_.size()) - 1;
+    const int subfolderLevel = itemIndex_ + 1;
+    for (std::string& name : sys::subfolders(directory_))
+        items_.push_back({std::move(name), subfolderLevel, false});
+}
+
+// ---- TFileListBox ----
+
+TFileListBox::TFileListBox(TComponent* owner, TWinControl* parent)
+    : TWinControl(owner, parent), directory_(sys::currentFolder()) {
+    readItems();
+}
+
+TFileListBox::~TFileListBox() {
+    if (dirList_) dirList_->SetFileList(nullptr);
+}
+
+const std::string& TFileListBox::Directory() const { return directory_; }
+
+void TFileListBox::SetDirectory(const std::string& directory) {
+    if (directory.empty()) return;
+    const std::string folder = sys::fullPath(directory);
+    if (folder.empty() || folder == directory_ || !sys::setCurrentFolder(folder)) return;
+    directory_ = folder;
+    itemIndex_ = -1;
+    readItems();
+    Changed(ControlChange::Contents);
+    updateEdit();
+}
+
+const std::string& TFileListBox::Mask() const { return mask_; }
+
+void TFileListBox::SetMask(const std::string& mask) {
+    if (mask == mask_) return;
+    mask_ = mask;
+    itemIndex_ = -1;
+    readItems();
+    Changed(ControlChange::Contents);
+    updateEdit();
+}
+
+std::string TFileListBox::FileName() const {
+    return itemIndex_ < 0 ? std::string() : joinPath(directory_, items_[itemIndex_]);
+}
+
+void TFileListBox::SetFileName(const std::string& path) {
+    if (path == FileName()) return;
+    const std::size_t nameStart = lastPartStart(path);
+    const std::string lastPart = path.substr(nameStart);
+    if (hasWildcard(lastPart)) {
+        moveListsTo(path.substr(0, nameStart));
+        SetMask(lastPart);
+    } else if (!lastPart.empty() && sys::fileExists(path)) {
+        selectExistingFile(sys::fullPath(path));
+    } else {
+        moveListsTo(path);
+    }
+}
+
+TEdit* TFileListBox::FileEdit() const { return fileEdit_; }
+
+void TFileListBox::SetFileEdit(TEdit* edit) {
+    fileEdit_ = edit;
+    updateEdit();
+}
+
+int TFileListBox::ItemHeight() const { return itemHeight_; }
+
+void TFileListBox::SetItemHeight(int height) {
+    itemHeight_ = height;
+    Changed();
+}
+
+TBevelKind TFileListBox::BevelKind() const { return bevelKind_; }
+
+void TFileListBox::SetBevelKind(TBevelKind kind) {
+    bevelKind_ = kind;
+    Changed();
+}
+
+void TFileListBox::SetItemIndex(int index) {
+    if (index == itemIndex_ || index < -1 || index >= static_cast<int>(items_.size())) return;
+    itemIndex_ = index;
+    Changed(ControlChange::Selection);
+    updateEdit();
+}
+
+void TFileListBox::Accept(ControlVisitor& visitor) { visitor.visit(*this); }
+
+// The linked folder list leads, and this list follows it through the link.
+void TFileListBox::moveListsTo(const std::string& folder) {
+    if (dirList_)
+        dirList_->SetDirectory(folder);
+    else
+        SetDirectory(folder);
+}
+
+void TFileListBox::selectExistingFile(const std::string& path) {
+    const std::size_t nameStart = lastPartStart(path);
+    const std::string name = path.substr(nameStart);
+    moveListsTo(path.substr(0, nameStart));
+    if (!sys::matchesMask(name, mask_)) SetMask(name);
+    const auto item = std::find(items_.begin(), items_.end(), name);
+    if (item != items_.end()) SetItemIndex(static_cast<int>(item - items_.begin()));
+}
+
+void TFileListBox::readItems() { items_ = sys::filesMatching(directory_, mask_); }
+
+void TFileListBox::updateEdit() {
+    if (fileEdit_) fileEdit_->SetText(itemIndex_ < 0 ? mask_ : items_[itemIndex_]);
+}

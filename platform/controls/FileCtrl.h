@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "platform/controls/Controls.h"
+#include "platform/system/Drives.h"
 
+class TEdit;
 class TDirectoryListBox;
 class TFileListBox;
 
@@ -12,22 +14,50 @@ class TFileListBox;
 // folder, and it shows the drive of the folder the linked list moves to.
 class TDriveComboBox : public TWinControl {
 public:
+    struct Item {
+        char letter;  // lower case
+        sys::DriveKind kind;
+        std::string text;
+    };
+
     TDriveComboBox(TComponent* owner, TWinControl* parent);
     ~TDriveComboBox() override;
 
-    char Drive() const;                     // lower case
+    char Drive() const;  // lower case
+    // Also what the toolkit calls when the user picks a drive; a drive that is not listed
+    // changes nothing.
     void SetDrive(char letter);
     TDirectoryListBox* DirList() const;
     void SetDirList(TDirectoryListBox* list);
     TBevelKind BevelKind() const;
     void SetBevelKind(TBevelKind kind);
 
+    // The drives present when the control was made, in letter order.
+    const std::vector<Item>& Items() const { return items_; }
+    // The entry of Drive(), or -1 when it is not listed.
+    int ItemIndex() const;
+
     void Accept(ControlVisitor& visitor) override;
+
+private:
+    friend class TDirectoryListBox;
+    void showDrive(char letter);
+
+    std::vector<Item> items_;
+    char drive_ = 0;
+    TDirectoryListBox* dirList_ = nullptr;
+    TBevelKind bevelKind_ = TBevelKind::bkNone;
 };
 
 // The path of its folder from the drive root down, then the folder's subfolders.
 class TDirectoryListBox : public TWinControl {
 public:
+    struct Item {
+        std::string name;  // "C:\" for the drive root
+        int level;         // 0 for the drive root
+        bool open;         // a level of the current folder's path, not a subfolder
+    };
+
     TDirectoryListBox(TComponent* owner, TWinControl* parent);
     ~TDirectoryListBox() override;
 
@@ -40,7 +70,30 @@ public:
     TBevelKind BevelKind() const;
     void SetBevelKind(TBevelKind kind);
 
+    const std::vector<Item>& Items() const { return items_; }
+    // The full path of an entry.
+    std::string ItemPath(int index) const;
+    // The selected entry; the current folder's after every move. A single click selects.
+    int ItemIndex() const { return itemIndex_; }
+    void SetItemIndex(int index);
+    // What a double click or the Enter key does: makes the entry the current folder.
+    void OpenItem(int index);
+
     void Accept(ControlVisitor& visitor) override;
+
+private:
+    friend class TDriveComboBox;
+    friend class TFileListBox;
+    void moveTo(const std::string& folder, bool driveFollows);
+    void readItems();
+
+    std::string directory_;
+    std::vector<Item> items_;
+    int itemIndex_ = -1;
+    TDriveComboBox* driveCombo_ = nullptr;
+    TFileListBox* fileList_ = nullptr;
+    int itemHeight_ = 16;
+    TBevelKind bevelKind_ = TBevelKind::bkNone;
 };
 
 // The ordinary files of a folder that match the mask; at most one selected.
@@ -65,5 +118,27 @@ public:
     TBevelKind BevelKind() const;
     void SetBevelKind(TBevelKind kind);
 
+    // File names without folder, sorted.
+    const std::vector<std::string>& Items() const { return items_; }
+    // The selected entry, or -1. Also what the toolkit calls when the user selects a file.
+    int ItemIndex() const { return itemIndex_; }
+    void SetItemIndex(int index);
+
     void Accept(ControlVisitor& visitor) override;
+
+private:
+    friend class TDirectoryListBox;
+    void moveListsTo(const std::string& folder);
+    void selectExistingFile(const std::string& path);
+    void readItems();
+    void updateEdit();
+
+    std::string directory_;
+    std::string mask_ = "*.*";
+    std::vector<std::string> items_;
+    int itemIndex_ = -1;
+    TDirectoryListBox* dirList_ = nullptr;
+    TEdit* fileEdit_ = nullptr;
+    int itemHeight_ = 16;
+    TBevelKind bevelKind_ = TBevelKind::bkNone;
 };

@@ -1,0 +1,391 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/controls/FileCtrl.h"
+#include "platform/controls/StdCtrls.h"
+#include "platform/system/CurrentFolder.h"
+#include "tests/support/FakeHost.h"
+
+namespace {
+
+using testing_support::FakeHost;
+using testing_support::writeFile;
+
+// Drive C (drive_c) and drive D (a folder beside the fake home) with a few folders and replays;
+// E is linked to a target that does not exist, so it is not present.
+//   C:\Games\Replays holds a.w3g, B.w3g, notes.txt, .hidden.w3g and folders Sub and .cache
+//   C:\Games\Other holds c.w3g
+//   D: holds root.w3g and folders Data and Replays
+class FileControlsTest : public ::testing::Test {
+protected:
+    FileControlsTest() {
+        const auto replays = host.driveC() / "Games" / "Replays";
+        writeFile(replays / "a.w3g", "a");
+        writeFile(replays / "B.w3g", "b");
+        writeFile(replays / "notes.txt", "n");
+        writeFile(replays / ".hidden.w3g", "h");
+        std::filesystem::create_directories(replays / "Sub");
+        std::filesystem::create_directories(replays / ".cache");
+        writeFile(host.driveC() / "Games" / "Other" / "c.w3g", "c");
+        const auto driveD = host.root() / "d";
+        std::filesystem::create_directories(driveD / "Data");
+        std::filesystem::create_directories(driveD / "Replays");
+        writeFile(driveD / "root.w3g", "r");
+        host.linkDrive('d', driveD);
+        host.linkDrive('e', host.root() / "missing");
+        host.install(host.driveC() / "Games");
+    }
+
+    FakeHost host;
+};
+
+template <typename Control>
+std::unique_ptr<Control> make() {
+    return std::make_unique<Control>(nullptr, nullptr);
+}
+
+// The main window's browsing controls, linked as its design links them.
+struct MainBrowsing {
+    MainBrowsing() {
+        drives->SetDirList(folders.get());
+        folders->SetFileList(files.get());
+        files->SetMask("*.w3g");
+        files->SetFileEdit(edit.get());
+    }
+
+    std::unique_ptr<TDirectoryListBox> folders = make<TDirectoryListBox>();
+    std::unique_ptr<TFileListBox> files = make<TFileListBox>();
+    std::unique_ptr<TDriveComboBox> drives = make<TDriveComboBox>();
+    std::unique_ptr<TEdit> edit = make<TEdit>();
+};
+
+// The chooser's: a folder list with its drive selector and no file list.
+struct ChooserBrowsing {
+    ChooserBrowsing() { drives->SetDirList(folders.get()); }
+
+    std::unique_ptr<TDirectoryListBox> folders = make<TDirectoryListBox>();
+    std::unique_ptr<TDriveComboBox> drives = make<TDriveComboBox>();
+};
+
+// Names the instances of a table of cases after each case's own name.
+template <typename Case>
+std::string caseName(const ::testing::TestParamInfo<Case>& testCase) {
+    return testCase.param.name;
+}
+
+std::vector<std::string> folderNames(const TDirectoryListBox& list) {
+    std::vector<std::string> names;
+    for (const auto& item : list.Items()) names.push_back(item.name);
+    return names;
+}
+
+TEST_F(FileControlsTest, ControlsStartAtTheProcessCurrentFolder) {
+    MainBrowsing main;
+    EXPECT_EQ(main.folders->Directory(), "C:\\Games");
+    EXPECT_EQ(main.files->Directory(), "C:\\Games");
+    EXPECT_EQ(main.drives->Drive(), 'c');
+    EXPECT_EQ(main.files->FileName(), "");
+}
+
+TEST_F(FileControlsTest, DriveSelectorListsPresentDrivesInLetterOrder) {
+    auto drives = make<TDriveComboBox>();
+    std::vector<char> letters;
+    for (const auto& item : drives->Items()) letters.push_back(item.letter);
+    EXPECT_EQ(letters, (std::vector<char>{'c', 'd', 'z'}));
+    EXPECT_EQ(drives->Items()[0].text, "c: []");
+    EXPECT_EQ(drives->ItemIndex(), 0);
+}
+
+TEST_F(FileControlsTest, FolderListShowsPathLevelsThenSortedSubfolders) {
+    auto folders = make<TDirectoryListBox>();
+    folders->SetDirectory("C:\\Games\\Replays");
+
+    EXPECT_EQ(folderNames(*folders), (std::vector<std::string>{"C:\\", "Games", "Replays", "Sub"}));
+    const auto& items = folders->Items();
+    EXPECT_EQ(items[2].level, 2);
+    EXPECT_TRUE(items[2].open);
+    EXPECT_EQ(items[3].level, 3);
+    EXPECT_FALSE(items[3].open);
+    EXPECT_EQ(folders->ItemIndex(), 2) << "the current folder is selected";
+    EXPECT_EQ(folders->ItemPath(0), "C:\\");
+    EXPECT_EQ(folders->ItemPath(1), "C:\\Games");
+    EXPECT_EQ(folders->ItemPath(3), "C:\\Games\\Replays\\Sub");
+
+    folders->SetDirectory("C:\\Games");
+    EXPECT_EQ(folderNames(*folders),
+              (std::vector<std::string>{"C:\\", "Games", "Other", "Replays"}));
+}
+
+TEST_F(FileControlsTest, FolderListAtDriveRootHasOneLevel) {
+    auto folders = make<TDirectoryListBox>();
+    folders->SetDirectory("D:\\");
+    EXPECT_EQ(folderNames(*folders), (std::vector<std::string>{"D:\\", "Data", "Replays"}));
+    EXPECT_EQ(folders->ItemIndex(), 0);
+    EXPECT_EQ(folders->ItemPath(1), "D:\\Data");
+}
+
+TEST_F(FileControlsTest, SingleClickSelectsAndOpeningMoves) {
+    MainBrowsing main;
+    main.folders->SetDirectory("C:\\Games\\Replays");
+
+    main.folders->SetItemIndex(3);
+    EXPECT_EQ(main.folders->Directory(), "C:\\Games\\Replays") << "a selection is not a move";
+    EXPECT_EQ(main.folders->ItemIndex(), 3);
+
+    main.folders->OpenItem(3);
+    EXPECT_EQ(main.folders->Directory(), "C:\\Games\\Replays\\Sub");
+    EXPECT_EQ(main.files->Directory(), "C:\\Games\\Replays\\Sub");
+    EXPECT_EQ(main.folders->ItemIndex(), 3);
+
+    main.folders->OpenItem(0);
+    EXPECT_EQ(main.folders->Directory(), "C:\\");
+}
+
+struct SetDirectoryCase {
+    const char* name;
+    std::optional<std::string> otherWindowAt;  // where the chooser browsed to first
+    std::string value;
+    std::string folder;
+    char drive;
+};
+
+class SetDirectoryTest : public FileControlsTest,
+                         public ::testing::WithParamInterface<SetDirectoryCase> {};
+
+TEST_P(SetDirectoryTest, MovesTheListsAndTheDriveSelector) {
+    const SetDirectoryCase& c = GetParam();
+    MainBrowsing main;
+    ChooserBrowsing chooser;
+    if (c.otherWindowAt) chooser.folders->SetDirectory(*c.otherWindowAt);
+
+    main.folders->SetDirectory(c.value);
+
+    EXPECT_EQ(main.folders->Directory(), c.folder);
+    EXPECT_EQ(main.files->Directory(), c.folder) << "the file list follows";
+    EXPECT_EQ(main.drives->Drive(), c.drive);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, SetDirectoryTest,
+    ::testing::Values(
+        SetDirectoryCase{"Empty", {}, "", "C:\\Games", 'c'},
+        SetDirectoryCase{"SameFolder", {}, "C:\\Games", "C:\\Games", 'c'},
+        SetDirectoryCase{"SameFolderOtherSpelling", {}, "c:\\GAMES\\", "C:\\Games", 'c'},
+        SetDirectoryCase{"ExistingFolder", {}, "C:\\Games\\Replays", "C:\\Games\\Replays", 'c'},
+        SetDirectoryCase{"FolderOnAnotherDrive", {}, "D:\\Data", "D:\\Data", 'd'},
+        SetDirectoryCase{"DriveRootKeepsItsSeparator", {}, "D:\\", "D:\\", 'd'},
+        SetDirectoryCase{"MissingFolderSameDrive", {}, "C:\\Gone", "C:\\Games", 'c'},
+        SetDirectoryCase{"MissingFolderOnPresentDrive", {}, "D:\\Gone", "D:\\", 'd'},
+        SetDirectoryCase{"MissingFolderGoesToTheDrivesCurrentFolder", "D:\\Data", "D:\\Gone",
+                         "D:\\Data", 'd'},
+        SetDirectoryCase{
+            "AbsentDriveSamePathOnCurrentDrive", {}, "E:\\Games\\Other", "C:\\Games\\Other", 'c'},
+        SetDirectoryCase{"AbsentDriveNoSuchPath", {}, "E:\\Nowhere", "C:\\Games", 'c'},
+        SetDirectoryCase{"UnlinkedDriveLetterCountsAsAbsent",
+                         {},
+                         "Q:\\Games\\Replays",
+                         "C:\\Games\\Replays",
+                         'c'},
+        SetDirectoryCase{"AbsentDriveGoesToTheProcessCurrentFolder", "D:\\Data", "E:\\Nowhere",
+                         "D:\\Data", 'c'},
+        SetDirectoryCase{"AbsentDriveSamePathOnTheProcessCurrentDrive", "D:\\Data", "E:\\Replays",
+                         "D:\\Replays", 'c'}),
+    caseName<SetDirectoryCase>);
+
+TEST_F(FileControlsTest, PickingADriveSendsTheListsToItsCurrentFolder) {
+    MainBrowsing main;
+    main.drives->SetDrive('D');
+    EXPECT_EQ(main.drives->Drive(), 'd');
+    EXPECT_EQ(main.folders->Directory(), "D:\\");
+    EXPECT_EQ(main.files->Directory(), "D:\\");
+
+    main.folders->SetDirectory("D:\\Data");
+    main.drives->SetDrive('c');
+    EXPECT_EQ(main.folders->Directory(), "C:\\Games") << "drive C's current folder";
+    main.drives->SetDrive('d');
+    EXPECT_EQ(main.folders->Directory(), "D:\\Data") << "drive D's current folder";
+}
+
+TEST_F(FileControlsTest, PickingAnUnlistedDriveChangesNothing) {
+    MainBrowsing main;
+    main.drives->SetDrive('e');
+    EXPECT_EQ(main.drives->Drive(), 'c');
+    EXPECT_EQ(main.folders->Directory(), "C:\\Games");
+}
+
+TEST_F(FileControlsTest, OpeningTheDriveRootOfAnotherDriveShowsThatDrive) {
+    ChooserBrowsing chooser;
+    chooser.folders->SetDirectory("D:\\Data");
+    ASSERT_EQ(chooser.drives->Drive(), 'd');
+    chooser.folders->OpenItem(0);
+    EXPECT_EQ(chooser.folders->Directory(), "D:\\");
+    EXPECT_EQ(chooser.drives->Drive(), 'd');
+}
+
+TEST_F(FileControlsTest, ProcessCurrentFolderFollowsEitherWindowsBrowsing) {
+    MainBrowsing main;
+    ChooserBrowsing chooser;
+
+    main.folders->SetDirectory("C:\\Games\\Replays");
+    EXPECT_EQ(sys::currentFolder(), "C:\\Games\\Replays");
+    chooser.folders->SetDirectory("D:\\Data");
+    EXPECT_EQ(sys::currentFolder(), "D:\\Data");
+    main.folders->OpenItem(1);
+    EXPECT_EQ(sys::currentFolder(), "C:\\Games");
+    chooser.drives->SetDrive('c');
+    EXPECT_EQ(sys::currentFolder(), "C:\\Games");
+
+    auto files = make<TFileListBox>();
+    files->SetDirectory("D:\\Replays");
+    EXPECT_EQ(sys::currentFolder(), "D:\\Replays") << "a file list alone moves it too";
+}
+
+TEST_F(FileControlsTest, FileListShowsMatchingOrdinaryFilesSorted) {
+    auto files = make<TFileListBox>();
+    files->SetDirectory("C:\\Games\\Replays");
+    EXPECT_EQ(files->Items(), (std::vector<std::string>{"a.w3g", "B.w3g", "notes.txt"}));
+    files->SetMask("*.w3g");
+    EXPECT_EQ(files->Items(), (std::vector<std::string>{"a.w3g", "B.w3g"}));
+}
+
+TEST_F(FileControlsTest, FileNameJoinsFolderAndSelectedName) {
+    auto files = make<TFileListBox>();
+    files->SetDirectory("C:\\Games\\Replays");
+    EXPECT_EQ(files->FileName(), "") << "nothing selected";
+    files->SetItemIndex(1);
+    EXPECT_EQ(files->FileName(), "C:\\Games\\Replays\\B.w3g");
+
+    files->SetDirectory("D:\\");
+    files->SetItemIndex(0);
+    EXPECT_EQ(files->FileName(), "D:\\root.w3g") << "no second separator at a drive root";
+}
+
+TEST_F(FileControlsTest, EditShowsTheMaskOrTheSelectedName) {
+    MainBrowsing main;
+    main.folders->SetDirectory("C:\\Games\\Replays");
+    EXPECT_EQ(main.edit->Text(), "*.w3g");
+
+    main.files->SetItemIndex(0);
+    EXPECT_EQ(main.edit->Text(), "a.w3g");
+    main.files->SetItemIndex(-1);
+    EXPECT_EQ(main.edit->Text(), "*.w3g");
+
+    auto edit = make<TEdit>();
+    main.files->SetItemIndex(1);
+    main.files->SetFileEdit(edit.get());
+    EXPECT_EQ(edit->Text(), "B.w3g") << "making the link fills the edit";
+    main.files->SetMask("*.txt");
+    EXPECT_EQ(edit->Text(), "*.txt") << "new contents, nothing selected";
+}
+
+TEST_F(FileControlsTest, ChangeOfFolderClearsTheSelection) {
+    MainBrowsing main;
+    main.folders->SetDirectory("C:\\Games\\Replays");
+    main.files->SetItemIndex(0);
+
+    main.folders->SetDirectory("C:\\Games\\Other");
+    EXPECT_EQ(main.files->ItemIndex(), -1);
+    EXPECT_EQ(main.files->FileName(), "");
+    EXPECT_EQ(main.edit->Text(), "*.w3g");
+    EXPECT_EQ(main.files->Items(), (std::vector<std::string>{"c.w3g"}));
+}
+
+struct SetFileNameCase {
+    const char* name;
+    std::string value;
+    std::string folder;
+    std::string mask;
+    std::string fileName;
+    std::string edit;
+    char drive;
+};
+
+// The main window starts at C:\Games\Replays with B.w3g selected.
+class SetFileNameTest : public FileControlsTest,
+                        public ::testing::WithParamInterface<SetFileNameCase> {};
+
+TEST_P(SetFileNameTest, MovesTheListsSetsTheMaskOrSelects) {
+    const SetFileNameCase& c = GetParam();
+    MainBrowsing main;
+    main.folders->SetDirectory("C:\\Games\\Replays");
+    main.files->SetItemIndex(1);
+
+    main.files->SetFileName(c.value);
+
+    EXPECT_EQ(main.folders->Directory(), c.folder);
+    EXPECT_EQ(main.files->Directory(), c.folder);
+    EXPECT_EQ(main.files->Mask(), c.mask);
+    EXPECT_EQ(main.files->FileName(), c.fileName);
+    EXPECT_EQ(main.edit->Text(), c.edit);
+    EXPECT_EQ(main.drives->Drive(), c.drive);
+}
+
+const std::string replays = "C:\\Games\\Replays";
+const std::string selected = replays + "\\B.w3g";
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, SetFileNameTest,
+    ::testing::Values(
+        SetFileNameCase{"SameValue", selected, replays, "*.w3g", selected, "B.w3g", 'c'},
+        SetFileNameCase{"ItsOwnFolderLeavesTheSelection", replays, replays, "*.w3g", selected,
+                        "B.w3g", 'c'},
+        SetFileNameCase{"AnotherFolder", "C:\\Games\\Other", "C:\\Games\\Other", "*.w3g", "",
+                        "*.w3g", 'c'},
+        SetFileNameCase{"FolderOnAnotherDrive", "D:\\Data", "D:\\Data", "*.w3g", "", "*.w3g", 'd'},
+        SetFileNameCase{"MissingFolderSameDrive", "C:\\Gone", replays, "*.w3g", selected, "B.w3g",
+                        'c'},
+        SetFileNameCase{"Wildcard", "C:\\Games\\Other\\*.txt", "C:\\Games\\Other", "*.txt", "",
+                        "*.txt", 'c'},
+        SetFileNameCase{"WildcardInThisFolder", replays + "\\?.w3g", replays, "?.w3g", "", "?.w3g",
+                        'c'},
+        SetFileNameCase{"FileShownByTheMask", "C:\\Games\\Other\\c.w3g", "C:\\Games\\Other",
+                        "*.w3g", "C:\\Games\\Other\\c.w3g", "c.w3g", 'c'},
+        SetFileNameCase{"FileInThisFolder", replays + "\\a.w3g", replays, "*.w3g",
+                        replays + "\\a.w3g", "a.w3g", 'c'},
+        SetFileNameCase{"FileHiddenByTheMask", replays + "\\notes.txt", replays, "notes.txt",
+                        replays + "\\notes.txt", "notes.txt", 'c'},
+        SetFileNameCase{"FileAtADriveRoot", "D:\\root.w3g", "D:\\", "*.w3g", "D:\\root.w3g",
+                        "root.w3g", 'd'}),
+    caseName<SetFileNameCase>);
+
+TEST_F(FileControlsTest, SetFileNameWithoutFolderListMovesTheFileListItself) {
+    auto files = make<TFileListBox>();
+    files->SetFileName("C:\\Games\\Other");
+    EXPECT_EQ(files->Directory(), "C:\\Games\\Other");
+    files->SetFileName("C:\\Games\\Replays\\a.w3g");
+    EXPECT_EQ(files->FileName(), "C:\\Games\\Replays\\a.w3g");
+}
+
+TEST_F(FileControlsTest, LinksAreDroppedWhenEitherSideGoes) {
+    MainBrowsing main;
+    main.folders.reset();
+    EXPECT_EQ(main.drives->DirList(), nullptr);
+    main.drives->SetDrive('d');
+    EXPECT_EQ(main.drives->Drive(), 'd');
+    main.files->SetFileName("C:\\Games\\Other");
+    EXPECT_EQ(main.files->Directory(), "C:\\Games\\Other");
+
+    auto folders = make<TDirectoryListBox>();
+    folders->SetFileList(main.files.get());
+    main.files.reset();
+    EXPECT_EQ(folders->FileList(), nullptr);
+    folders->SetDirectory("D:\\Data");
+    EXPECT_EQ(folders->Directory(), "D:\\Data");
+}
+
+TEST_F(FileControlsTest, RelinkingMovesTheLink) {
+    MainBrowsing main;
+    ChooserBrowsing chooser;
+    chooser.drives->SetDirList(main.folders.get());
+    EXPECT_EQ(main.drives->DirList(), nullptr);
+
+    chooser.drives->SetDrive('d');
+    EXPECT_EQ(main.folders->Directory(), "D:\\");
+    EXPECT_EQ(main.drives->Drive(), 'c') << "no longer linked";
+}
+
+}  // namespace
