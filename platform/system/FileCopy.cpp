@@ -1,0 +1,3 @@
+#include "platform/system/FileCopy.h"
+
+#include "platform/system/posix/FileCopy.inc"

@@ -1,0 +1,384 @@
+#include <fcntl.h>
+#include <linux/capability.h>
+#include <sys/mman.h>
+#include <sys/mount.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "gtest/gtest.h"
+#include "platform/system/posix/HostFileCopy.h"
+#include "tests/support/FakeHost.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using sys::copyHostFile;
+using sys::TemporaryFile;
+using testing_support::readFile;
+using testing_support::TempFolder;
+using testing_support::writeFile;
+
+std::set<std::string> namesIn(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename());
+    return names;
+}
+
+struct stat statusOf(const fs::path& file) {
+    struct stat status {};
+    EXPECT_EQ(::lstat(file.c_str(), &status), 0) << file;
+    return status;
+}
+
+void setModificationTime(const fs::path& file, timespec time) {
+    const timespec times[2] = {time, time};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+}
+
+std::string patterned(std::size_t size) {
+    std::string content(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) content[i] = static_cast<char>(i * 131 + i / 4096);
+    return content;
+}
+
+// While alive, the permission bits hold even for root: the capabilities that override them
+// are dropped from the effective set, and given back afterwards.
+class PermissionBitsHold {
+public:
+    PermissionBitsHold() {
+        if (::syscall(SYS_capget, &header_, saved_) != 0) return;
+        __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
+        lowered[0].effective &= ~(1u << CAP_DAC_OVERRIDE | 1u << CAP_DAC_READ_SEARCH);
+        active_ = ::syscall(SYS_capset, &header_, lowered) == 0;
+    }
+    ~PermissionBitsHold() {
+        if (active_) ::syscall(SYS_capset, &header_, saved_);
+    }
+    PermissionBitsHold(const PermissionBitsHold&) = delete;
+    PermissionBitsHold& operator=(const PermissionBitsHold&) = delete;
+
+private:
+    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved_[2]{};
+    bool active_ = false;
+};
+
+std::string nameOfTemporaryFile(const testing::TestParamInfo<TemporaryFile>& kind) {
+    return kind.param == TemporaryFile::Anonymous ? "Anonymous" : "Named";
+}
+
+// A source folder and a target folder in a temporary folder, for both kinds of temporary file.
+class HostCopyTest : public testing::TestWithParam<TemporaryFile> {
+protected:
+    fs::path from() const { return temp_.path() / "from"; }
+    fs::path to() const { return temp_.path() / "to"; }
+    fs::path source() const { return from() / "game.w3g"; }
+    fs::path target() const { return to() / "game.w3g"; }
+
+    void SetUp() override {
+        writeFile(source(), content_);
+        fs::create_directories(to());
+    }
+
+    std::error_code copy(const fs::path& sourceFile, const fs::path& targetFile) const {
+        return copyHostFile(sourceFile, targetFile, GetParam());
+    }
+
+    TempFolder temp_;
+    const std::string content_ = patterned(3 << 20);
+};
+
+INSTANTIATE_TEST_SUITE_P(BothTemporaryFiles, HostCopyTest,
+                         testing::Values(TemporaryFile::Anonymous, TemporaryFile::Named),
+                         nameOfTemporaryFile);
+
+TEST_P(HostCopyTest, CopiesContentNameAndModificationTime) {
+    const timespec modified{1'234'567'890, 123'456'789};
+    setModificationTime(source(), modified);
+    ASSERT_EQ(::chmod(source().c_str(), 0640), 0);
+
+    ASSERT_FALSE(copy(source(), target()));
+
+    EXPECT_EQ(readFile(target()), content_);
+    EXPECT_EQ(namesIn(to()), std::set<std::string>{"game.w3g"});
+    const struct stat status = statusOf(target());
+    EXPECT_EQ(status.st_mtim.tv_sec, modified.tv_sec);
+    EXPECT_EQ(status.st_mtim.tv_nsec, modified.tv_nsec);
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    EXPECT_EQ(status.st_mode & 07777, 0640 & ~mask);
+    EXPECT_EQ(readFile(source()), content_);
+}
+
+TEST_P(HostCopyTest, CopiesAReadOnlyAndAnEmptyFile) {
+    ASSERT_EQ(::chmod(source().c_str(), 0444), 0);
+    writeFile(from() / "empty.w3g", "");
+
+    ASSERT_FALSE(copy(source(), target()));
+    ASSERT_FALSE(copy(from() / "empty.w3g", to() / "empty.w3g"));
+
+    EXPECT_EQ(readFile(target()), content_);
+    EXPECT_EQ(statusOf(target()).st_mode & 0222, 0u);
+    EXPECT_EQ(readFile(to() / "empty.w3g"), "");
+}
+
+TEST_P(HostCopyTest, KeepsANameThatIsNotUtf8ByteForByte) {
+    const std::string name = "\xcf\xf0\xe8\xe2\xe5\xf2.w3g";  // "Привет" in code page 1251
+    writeFile(from() / name, "replay");
+
+    ASSERT_FALSE(copy(from() / name, to() / name));
+
+    EXPECT_EQ(namesIn(to()), std::set<std::string>{name});
+    EXPECT_EQ(readFile(to() / name), "replay");
+}
+
+TEST_P(HostCopyTest, SecondCopyOfTheSameFileFailsAndLeavesTheFirst) {
+    ASSERT_FALSE(copy(source(), target()));
+    writeFile(source(), "changed since");
+
+    EXPECT_EQ(copy(source(), target()), std::errc::file_exists);
+    EXPECT_EQ(readFile(target()), content_);
+}
+
+// How a copy is made to fail: what the case prepares, and what the copy is asked to do.
+struct FailureCase {
+    const char* what;
+    std::function<void(const fs::path& from, const fs::path& to)> prepare;
+    const char* source;  // relative to the source folder
+    const char* target;  // relative to the target folder
+    std::errc reason;
+};
+
+const FailureCase failureCases[] = {
+    {"missing source", {}, "missing.w3g", "game.w3g", std::errc::no_such_file_or_directory},
+    {"source is a folder",
+     [](const fs::path& from, const fs::path&) { fs::create_directory(from / "folder.w3g"); },
+     "folder.w3g", "game.w3g", std::errc::is_a_directory},
+    {"source is a FIFO",
+     [](const fs::path& from, const fs::path&) {
+         ASSERT_EQ(::mkfifo((from / "fifo.w3g").c_str(), 0644), 0);
+     },
+     "fifo.w3g", "game.w3g", std::errc::invalid_argument},
+    {"unreadable source",
+     [](const fs::path& from, const fs::path&) { fs::permissions(from / "game.w3g", {}); },
+     "game.w3g", "game.w3g", std::errc::permission_denied},
+    {"target exists",
+     [](const fs::path&, const fs::path& to) { writeFile(to / "game.w3g", "theirs"); }, "game.w3g",
+     "game.w3g", std::errc::file_exists},
+    {"target is a dangling link",
+     [](const fs::path&, const fs::path& to) {
+         fs::create_symlink(to / "nowhere", to / "game.w3g");
+     },
+     "game.w3g", "game.w3g", std::errc::file_exists},
+    {"target is a folder",
+     [](const fs::path&, const fs::path& to) { fs::create_directory(to / "game.w3g"); }, "game.w3g",
+     "game.w3g", std::errc::file_exists},
+    {"target names no file", {}, "game.w3g", "", std::errc::is_a_directory},
+    {"missing target folder",
+     {},
+     "game.w3g",
+     "missing/game.w3g",
+     std::errc::no_such_file_or_directory},
+    {"target folder is a file",
+     [](const fs::path&, const fs::path& to) { writeFile(to / "file", "theirs"); }, "game.w3g",
+     "file/game.w3g", std::errc::not_a_directory},
+    {"unwritable target folder",
+     [](const fs::path&, const fs::path& to) {
+         fs::permissions(to, fs::perms::owner_read | fs::perms::owner_exec);
+     },
+     "game.w3g", "game.w3g", std::errc::permission_denied},
+};
+
+TEST_P(HostCopyTest, FailsWithTheReasonAndTouchesNothing) {
+    for (const FailureCase& failure : failureCases) {
+        SCOPED_TRACE(failure.what);
+        TempFolder temp;
+        const fs::path from = temp.path() / "from";
+        const fs::path to = temp.path() / "to";
+        writeFile(from / "game.w3g", content_);
+        fs::create_directories(to);
+        if (failure.prepare) failure.prepare(from, to);
+        const auto before = namesIn(to);
+
+        const PermissionBitsHold permissionBitsHold;
+        const std::error_code error =
+            copyHostFile(from / failure.source, to.string() + "/" + failure.target, GetParam());
+
+        EXPECT_EQ(error, failure.reason) << error.message();
+        fs::permissions(to, fs::perms::owner_all);
+        EXPECT_EQ(namesIn(to), before);
+        if (fs::is_regular_file(to / "game.w3g")) {
+            EXPECT_EQ(readFile(to / "game.w3g"), "theirs");
+        }
+    }
+}
+
+TEST_P(HostCopyTest, SourceThatIsTheTargetFails) {
+    EXPECT_EQ(copy(source(), source()), std::errc::file_exists);
+    EXPECT_EQ(readFile(source()), content_);
+    EXPECT_EQ(namesIn(from()), std::set<std::string>{"game.w3g"});
+}
+
+TEST_P(HostCopyTest, TargetThatDiffersOnlyInCaseExists) {
+    const struct {
+        const char* existing;
+        const char* target;
+    } pairs[] = {
+        {"Game.W3G", "game.w3g"},
+        {"ИГРА.w3g", "игра.w3g"},
+        {"ёж Ärger.w3g", "Ёж äRGER.w3g"},
+        {"ΣΩ.w3g", "σω.w3g"},
+    };
+    for (const auto& [existing, target] : pairs) {
+        SCOPED_TRACE(target);
+        writeFile(to() / existing, "theirs");
+
+        EXPECT_EQ(copy(source(), to() / target), std::errc::file_exists);
+
+        EXPECT_FALSE(fs::exists(to() / target));
+        EXPECT_EQ(readFile(to() / existing), "theirs");
+    }
+}
+
+TEST_P(HostCopyTest, NamesThatOnlyLookAlikeAreDifferent) {
+    writeFile(to() / "game.w3g.bak", "theirs");
+    writeFile(to() / "gam\xc3\xa9.w3g", "theirs");  // "gamé"
+
+    ASSERT_FALSE(copy(source(), target()));
+    EXPECT_EQ(readFile(target()), content_);
+}
+
+// A second process links its own file to each target name while the copy runs. Whoever comes
+// second must fail: the target is either that process's file untouched or the copy whole.
+TEST_P(HostCopyTest, NeverOverwritesAFileCreatedWhileItCopies) {
+    struct Shared {
+        std::atomic<int> attempt{0};
+        std::atomic<int> done{0};
+        std::atomic<bool> theyLinked{false};
+    };
+    void* memory =
+        ::mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(memory, MAP_FAILED);
+    auto* shared = new (memory) Shared;
+    const fs::path theirs = temp_.path() / "theirs.w3g";
+    writeFile(theirs, "theirs");
+    writeFile(source(), patterned(256 << 10));
+    const auto targetOf = [&](int attempt) { return to() / ("game" + std::to_string(attempt)); };
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        for (int seen = 0;;) {
+            const int attempt = shared->attempt.load();
+            if (attempt < 0) ::_exit(0);
+            if (attempt == seen) continue;
+            // Spread the link over the whole length of a copy.
+            std::this_thread::sleep_for(std::chrono::microseconds(attempt * 7919 % 100 * 20));
+            shared->theyLinked.store(::link(theirs.c_str(), targetOf(attempt).c_str()) == 0);
+            shared->done.store(attempt);
+            seen = attempt;
+        }
+    }
+    const struct Reaper {
+        pid_t child;
+        ~Reaper() {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+        }
+    } reaper{child};
+
+    constexpr int attempts = 200;
+    int ours = 0;
+    const ino_t theirInode = statusOf(theirs).st_ino;
+    const std::string content = readFile(source());
+    for (int attempt = 1; attempt <= attempts; ++attempt) {
+        shared->attempt.store(attempt);
+        const std::error_code error = copy(source(), targetOf(attempt));
+        while (shared->done.load() != attempt) std::this_thread::yield();
+
+        const bool isTheirs = statusOf(targetOf(attempt)).st_ino == theirInode;
+        if (shared->theyLinked.load()) {
+            ASSERT_EQ(error, std::errc::file_exists) << attempt << ": " << error.message();
+            ASSERT_TRUE(isTheirs) << attempt;
+        } else {
+            ++ours;
+            ASSERT_FALSE(error) << attempt << ": " << error.message();
+            ASSERT_FALSE(isTheirs) << attempt;
+            ASSERT_EQ(readFile(targetOf(attempt)), content) << attempt;
+        }
+    }
+    shared->attempt.store(-1);
+
+    EXPECT_EQ(readFile(theirs), "theirs");
+    EXPECT_EQ(namesIn(to()).size(), std::size_t{attempts});
+    std::cout << "copies that came first: " << ours << " of " << attempts << "\n";
+}
+
+// A small tmpfs of its own, mounted in a temporary folder. Mounting needs root.
+class SmallFileSystemTest : public HostCopyTest {
+protected:
+    fs::path mounted() const { return temp_.path() / "small"; }
+
+    void SetUp() override {
+        HostCopyTest::SetUp();
+        if (::geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
+        fs::create_directory(mounted());
+        if (::mount("tmpfs", mounted().c_str(), "tmpfs", 0, "size=1m") != 0)
+            GTEST_SKIP() << "cannot mount a tmpfs: " << std::strerror(errno);
+        isMounted_ = true;
+    }
+    void TearDown() override {
+        if (isMounted_) ::umount2(mounted().c_str(), MNT_DETACH);
+    }
+
+    std::uint64_t freeBlocks() const {
+        struct statvfs status {};
+        EXPECT_EQ(::statvfs(mounted().c_str(), &status), 0);
+        return status.f_bfree;
+    }
+
+private:
+    bool isMounted_ = false;
+};
+
+INSTANTIATE_TEST_SUITE_P(BothTemporaryFiles, SmallFileSystemTest,
+                         testing::Values(TemporaryFile::Anonymous, TemporaryFile::Named),
+                         nameOfTemporaryFile);
+
+TEST_P(SmallFileSystemTest, FullDiskFailsAndFreesWhatItWrote) {
+    const std::uint64_t freeBefore = freeBlocks();
+
+    EXPECT_EQ(copy(source(), mounted() / "game.w3g"), std::errc::no_space_on_device);
+
+    EXPECT_TRUE(namesIn(mounted()).empty());
+    EXPECT_EQ(freeBlocks(), freeBefore);
+}
+
+TEST_P(SmallFileSystemTest, CopiesAcrossFileSystems) {
+    const std::string content = patterned(700 << 10);
+    writeFile(source(), content);
+
+    ASSERT_FALSE(copy(source(), mounted() / "game.w3g"));
+
+    EXPECT_EQ(readFile(mounted() / "game.w3g"), content);
+}
+
+}  // namespace
