@@ -1,0 +1,32 @@
+#include "platform/system/Drives.h"
+
+#include <algorithm>
+
+#include "platform/system/CaseFold.h"
+#include "platform/system/Host.h"
+
+#ifndef _WIN32
+#include "platform/system/posix/Drives.inc"
+#endif
+
+namespace sys {
+
+const std::vector<Drive>& drives() { return currentHost().drives; }
+
+const Drive* findDrive(char letter) {
+    if (letter >= 'A' && letter <= 'Z') letter = static_cast<char>(letter - 'A' + 'a');
+    const std::vector<Drive>& all = drives();
+    const auto found = std::find_if(
+        all.begin(), all.end(), [letter](const Drive& drive) { return drive.letter == letter; });
+    return found == all.end() ? nullptr : &*found;
+}
+
+std::string driveDisplayText(const Drive& drive) {
+    std::string text{drive.letter, ':'};
+    if (drive.kind == DriveKind::Removable) return text;
+    if (drive.kind == DriveKind::Remote && !drive.networkPath.empty())
+        return text + ' ' + foldCase(drive.networkPath);
+    return text + " [" + foldCase(drive.volumeLabel) + ']';
+}
+
+}  // namespace sys

@@ -1,0 +1,146 @@
+#include "platform/system/FolderListing.h"
+
+#include <algorithm>
+
+#include "platform/system/CaseFold.h"
+
+namespace sys {
+
+namespace {
+
+// Hidden names (".profile") are not listed, nor names holding "\", which no Windows path can
+// name.
+bool isListed(std::string_view name) {
+    return !name.empty() && name.front() != '.' && name.find('\\') == std::string_view::npos;
+}
+
+// Bytes of the character at `at`: a UTF-8 sequence, or one byte of anything else.
+std::size_t characterLength(std::string_view text, std::size_t at) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    if (at + length > text.size()) return 1;
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((static_cast<unsigned char>(text[at + i]) & 0xC0) != 0x80) return 1;
+    }
+    return length;
+}
+
+// Wildcard matching of a folded name against one folded mask: "*" any run, "?" one character.
+bool matchesFolded(std::string_view name, std::string_view mask) {
+    std::size_t n = 0;
+    std::size_t m = 0;
+    std::size_t afterStar = std::string_view::npos;
+    std::size_t starName = 0;
+    while (n < name.size()) {
+        if (m < mask.size() && mask[m] == '*') {
+            afterStar = ++m;
+            starName = n;
+        } else if (m < mask.size() && mask[m] == '?') {
+            n += characterLength(name, n);
+            ++m;
+        } else if (m < mask.size() && mask[m] == name[n]) {
+            ++n;
+            ++m;
+        } else if (afterStar != std::string_view::npos) {
+            starName += characterLength(name, starName);
+            n = starName;
+            m = afterStar;
+        } else {
+            return false;
+        }
+    }
+    while (m < mask.size() && mask[m] == '*') ++m;
+    return m == mask.size();
+}
+
+// A mask may list several, separated by ";" ("*.w3g;*.txt"); a final ".*" also matches a name
+// without extension, so "*.*" matches every name, as on Windows.
+bool matchesAnyFolded(std::string_view name, std::string_view masks) {
+    std::size_t start = 0;
+    do {
+        const std::size_t end = std::min(masks.find(';', start), masks.size());
+        const std::string_view mask = masks.substr(start, end - start);
+        if (matchesFolded(name, mask) ||
+            (mask.ends_with(".*") && matchesFolded(name, mask.substr(0, mask.size() - 2)))) {
+            return true;
+        }
+        start = end + 1;
+    } while (start <= masks.size());
+    return false;
+}
+
+// Names in the order the lists show them: without regard to case, and in byte order where two
+// differ only in case. Each name's fold key is made once, and names and keys share one buffer,
+// so sorting moves small records and compares without allocating.
+class SortedNames {
+public:
+    void add(std::string_view name, std::string_view key) {
+        entries_.push_back({text_.size(), name.size()});
+        text_.append(key);
+        text_.append(name);
+    }
+
+    std::vector<std::string> take() {
+        std::sort(entries_.begin(), entries_.end(), [this](const Entry& a, const Entry& b) {
+            const int byKey = key(a).compare(key(b));
+            return byKey != 0 ? byKey < 0 : name(a) < name(b);
+        });
+        std::vector<std::string> names;
+        names.reserve(entries_.size());
+        for (const Entry& entry : entries_) names.emplace_back(name(entry));
+        return names;
+    }
+
+private:
+    struct Entry {
+        std::size_t start;  // the key, then the name, both `length` bytes long
+        std::size_t length;
+    };
+
+    std::string_view key(const Entry& entry) const {
+        return std::string_view(text_).substr(entry.start, entry.length);
+    }
+    std::string_view name(const Entry& entry) const {
+        return std::string_view(text_).substr(entry.start + entry.length, entry.length);
+    }
+
+    std::string text_;
+    std::vector<Entry> entries_;
+};
+
+enum class EntryKind { Folder, File };
+
+}  // namespace
+
+}  // namespace sys
+
+#ifndef _WIN32
+#include "platform/system/posix/FolderListing.inc"
+#endif
+
+namespace sys {
+
+std::vector<std::string> subfolders(std::string_view windowsFolder) {
+    SortedNames names;
+    forEachEntry(windowsFolder, EntryKind::Folder, [&](std::string_view name, auto&& isOfKind) {
+        if (isListed(name) && isOfKind()) names.add(name, foldCase(name));
+    });
+    return names.take();
+}
+
+std::vector<std::string> filesMatching(std::string_view windowsFolder, std::string_view mask) {
+    const std::string foldedMask = foldCase(mask);
+    SortedNames names;
+    forEachEntry(windowsFolder, EntryKind::File, [&](std::string_view name, auto&& isOfKind) {
+        if (!isListed(name)) return;
+        const std::string key = foldCase(name);
+        if (matchesAnyFolded(key, foldedMask) && isOfKind()) names.add(name, key);
+    });
+    return names.take();
+}
+
+bool matchesMask(std::string_view name, std::string_view mask) {
+    return matchesAnyFolded(foldCase(name), foldCase(mask));
+}
+
+}  // namespace sys

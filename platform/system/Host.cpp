@@ -1,0 +1,61 @@
+#include "platform/system/Host.h"
+
+#include <utility>
+
+#include "platform/system/FolderListing.h"
+#include "platform/system/HostState.h"
+#include "platform/system/Paths.h"
+
+#ifndef _WIN32
+#include "platform/system/posix/Host.inc"
+#endif
+
+namespace sys {
+
+namespace {
+
+struct ProcessState {
+    bool installed = false;
+    Host host;
+    detail::CurrentFolders folders;
+};
+
+ProcessState& processState() {
+    static ProcessState state;
+    return state;
+}
+
+// A service used before start-up installed a host works on the one this process was given.
+ProcessState& installedState() {
+    ProcessState& state = processState();
+    if (!state.installed) {
+        const HostEnvironment environment = HostEnvironment::ofThisProcess();
+        useHost(discoverHost(environment), environment.workingFolder);
+    }
+    return state;
+}
+
+std::string rootOf(const Drive& drive) {
+    return std::string(1, static_cast<char>(drive.letter - 'a' + 'A')) + ":\\";
+}
+
+}  // namespace
+
+void useHost(Host host, const std::string& workingFolder) {
+    ProcessState& state = processState();
+    state.host = std::move(host);
+    state.folders = {};
+    state.installed = true;
+    const std::optional<std::string> working = toWindowsPath(workingFolder);
+    if (working && folderExists(*working)) {
+        state.folders.enter(*working);
+    } else if (!state.host.drives.empty()) {
+        state.folders.enter(rootOf(state.host.drives.front()));
+    }
+}
+
+const Host& currentHost() { return installedState().host; }
+
+detail::CurrentFolders& detail::currentFolders() { return installedState().folders; }
+
+}  // namespace sys

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <dirent.h>
+
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+
+// Small helpers shared by the POSIX halves of the services that walk host folders.
+
+namespace sys {
+
+struct FolderCloser {
+    void operator()(DIR* folder) const noexcept { ::closedir(folder); }
+};
+using OpenFolder = std::unique_ptr<DIR, FolderCloser>;
+
+inline OpenFolder openFolder(const std::string& path) {
+    return OpenFolder(::opendir(path.c_str()));
+}
+
+// The path with every link, "." and ".." resolved; empty when it does not exist.
+inline std::optional<std::string> realHostPath(const std::string& path) {
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (resolved == nullptr) return std::nullopt;
+    std::string real(resolved);
+    std::free(resolved);
+    return real;
+}
+
+}  // namespace sys
