@@ -1,0 +1,57 @@
+#include "platform/controls/Controls.h"
+
+#include <algorithm>
+
+TComponent::TComponent(TComponent* owner) : owner_(owner) {
+    if (owner_ != nullptr) owner_->owned_.push_back(this);
+}
+
+TComponent::~TComponent() {
+    if (owner_ != nullptr) std::erase(owner_->owned_, this);
+    while (!owned_.empty()) {
+        TComponent* last = owned_.back();
+        owned_.pop_back();
+        last->owner_ = nullptr;
+        delete last;
+    }
+}
+
+TControl::TControl(TComponent* owner, TWinControl* parent) : TComponent(owner), parent_(parent) {
+    if (parent_ != nullptr) parent_->controls_.push_back(this);
+}
+
+TControl::~TControl() {
+    if (parent_ != nullptr) std::erase(parent_->controls_, this);
+}
+
+void TControl::SetBounds(int left, int top, int width, int height) {
+    left_ = left;
+    top_ = top;
+    width_ = width;
+    height_ = height;
+    Changed();
+}
+
+void TControl::SetFont(const TFont& font) {
+    font_ = font;
+    Changed();
+}
+
+void TControl::SetColor(TColor color) {
+    color_ = color;
+    Changed();
+}
+
+void TControl::SetTabOrder(int order) {
+    tabOrder_ = order;
+    Changed();
+}
+
+void TControl::Changed(ControlChange change) {
+    if (view_ != nullptr) view_->changed(change);
+}
+
+TWinControl::~TWinControl() {
+    // A form frees the controls it owns only after this part of it is gone.
+    for (TControl* control : controls_) control->parent_ = nullptr;
+}

@@ -84,7 +84,7 @@ public:
     void SetTabOrder(int order);
 
     // The toolkit attaches a view while it shows the control, and detaches it before the
-    // view goes.
+    // view goes. The views go with their form's, before the controls.
     void SetView(ControlView* view) { view_ = view; }
     virtual void Accept(ControlVisitor& visitor) = 0;
 
@@ -92,6 +92,7 @@ protected:
     void Changed(ControlChange change = ControlChange::Appearance);
 
 private:
+    friend class TWinControl;
     TWinControl* parent_;
     ControlView* view_ = nullptr;
     int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
@@ -104,6 +105,7 @@ private:
 class TWinControl : public TControl {
 public:
     using TControl::TControl;
+    ~TWinControl() override;
 
     const std::vector<TControl*>& Controls() const { return controls_; }
 

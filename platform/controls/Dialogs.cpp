@@ -1,0 +1,6 @@
+#include "platform/controls/Dialogs.h"
+
+#include "platform/controls/Forms.h"
+#include "platform/controls/Toolkit.h"
+
+void ShowMessage(const std::string& text) { toolkit().showMessage(Application->Title(), text); }

@@ -1,0 +1,152 @@
+#include "platform/controls/Forms.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <utility>
+
+#include "platform/controls/Toolkit.h"
+
+namespace {
+
+TApplication theApplication;
+
+}  // namespace
+
+TApplication* Application = &theApplication;
+
+TForm::TForm(TComponent* owner) : TWinControl(owner, nullptr) {}
+
+TForm::~TForm() {
+    if (Toolkit* shownBy = installedToolkit()) shownBy->formDestroyed(*this);
+    auto* application = dynamic_cast<TApplication*>(Owner());
+    if (application != nullptr && application->mainForm_ == this) application->mainForm_ = nullptr;
+}
+
+void TForm::SetCaption(std::string caption) {
+    caption_ = std::move(caption);
+    Changed();
+}
+
+void TForm::SetClientSize(int width, int height) {
+    clientWidth_ = width;
+    clientHeight_ = height;
+    Changed();
+}
+
+int TForm::ClientWidth() const {
+    if (autoSize_ && !Controls().empty()) {
+        int right = 0;
+        for (const TControl* control : Controls())
+            right = std::max(right, control->Left() + control->Width());
+        return right;
+    }
+    return clientWidth_ >= 0 ? clientWidth_ : Width();
+}
+
+int TForm::ClientHeight() const {
+    if (autoSize_ && !Controls().empty()) {
+        int bottom = 0;
+        for (const TControl* control : Controls())
+            bottom = std::max(bottom, control->Top() + control->Height());
+        return bottom;
+    }
+    return clientHeight_ >= 0 ? clientHeight_ : Height();
+}
+
+void TForm::SetAutoSize(bool autoSize) {
+    autoSize_ = autoSize;
+    Changed();
+}
+
+void TForm::SetPosition(TPosition position) {
+    position_ = position;
+    Changed();
+}
+
+void TForm::SetBorderStyle(TFormBorderStyle style) {
+    borderStyle_ = style;
+    Changed();
+}
+
+void TForm::Show() {
+    visible_ = true;
+    toolkit().showForm(*this);
+}
+
+int TForm::ShowModal() {
+    modalResult_ = mrNone;
+    modal_ = true;
+    visible_ = true;
+    toolkit().runModal(*this);
+    modal_ = false;
+    return modalResult_;
+}
+
+void TForm::Close() {
+    TCloseAction action = TCloseAction::caHide;
+    const bool closing = Application->HandleEvent([&] {
+        if (OnClose) OnClose(this, action);
+    });
+    if (!closing || action == TCloseAction::caNone) return;
+    hide();
+    if (modal_) {
+        modalResult_ = mrCancel;
+        toolkit().endModal(*this);
+    } else if (Application->MainForm() == this) {
+        Application->Terminate();
+    }
+}
+
+void TForm::Activate() {
+    if (activated_) return;
+    activated_ = true;
+    if (OnActivate) OnActivate(this);
+}
+
+void TForm::hide() {
+    visible_ = false;
+    toolkit().hideForm(*this);
+}
+
+void TForm::Accept(ControlVisitor& visitor) { visitor.visit(*this); }
+
+TApplication::TApplication() : TComponent(nullptr) {}
+
+void TApplication::SetTitle(std::string title) { title_ = std::move(title); }
+
+void TApplication::addForm(TForm& form) {
+    if (mainForm_ == nullptr) mainForm_ = &form;
+}
+
+void TApplication::Run() {
+    if (mainForm_ == nullptr || terminated_) return;
+    mainForm_->Show();
+    if (!terminated_) toolkit().runEventLoop();
+}
+
+void TApplication::Terminate() {
+    terminated_ = true;
+    toolkit().quitEventLoop();
+}
+
+bool TApplication::HandleEvent(const std::function<void()>& handler) {
+    try {
+        handler();
+        return true;
+    } catch (const std::exception& error) {
+        ShowException(error);
+    } catch (...) {
+        ShowException(std::runtime_error("Unknown error"));
+    }
+    return false;
+}
+
+void TApplication::ShowException(const std::exception& error) {
+    toolkit().showError(title_, errorBoxText(error.what()));
+}
+
+std::string errorBoxText(const std::string& message) {
+    // Bytes compare unsigned, so a message ending in a multi-byte letter gets its stop too.
+    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') return message + ".";
+    return message;
+}

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <memory>
+#include <exception>
+#include <functional>
 #include <string>
-#include <vector>
 
 #include "platform/controls/Controls.h"
 
@@ -13,8 +13,8 @@ enum TModalResult : int { mrNone = 0, mrOk = 1, mrCancel = 2 };
 
 using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
 
-class FormView;
-
+// A window. It is built from its design in the constructor; the toolkit makes its view the
+// first time it is shown and keeps it for the form's life.
 class TForm : public TWinControl {
 public:
     explicit TForm(TComponent* owner);
@@ -22,44 +22,60 @@ public:
 
     const std::string& Caption() const { return caption_; }
     void SetCaption(std::string caption);
-    // Outer size comes from SetBounds; ClientWidth/Height set the inside instead.
+    // Outer size comes from SetBounds; SetClientSize sets the inside instead.
     void SetClientSize(int width, int height);
+    // The inside: with AutoSize the bounding box of the controls, else what SetClientSize
+    // gave, else the outer size (the toolkit's frame then comes on top).
+    int ClientWidth() const;
+    int ClientHeight() const;
     bool AutoSize() const { return autoSize_; }
     void SetAutoSize(bool autoSize);
+    // poDesktopCenter centres the form on the desktop the first time it is shown; later it
+    // shows where it was when it was last hidden.
     TPosition Position() const { return position_; }
     void SetPosition(TPosition position);
     TFormBorderStyle BorderStyle() const { return borderStyle_; }
     void SetBorderStyle(TFormBorderStyle style);
 
-    bool Visible() const;
+    bool Visible() const { return visible_; }
     void Show();
     // Shows the form modally and returns when it has been closed; the other forms take no
     // input meanwhile. A modal form is hidden, not destroyed, when it closes.
     int ShowModal();
-    // Runs OnClose; unless it raised an error, hides the form (a modal form ends its loop
-    // with mrCancel, the main form ends the application).
+    // Runs OnClose; unless it raised an error (which the error box shows) or set the action
+    // to caNone, hides the form: a modal form ends its loop with mrCancel, the main form ends
+    // the application.
     void Close();
 
+    // Raised the first time the form becomes the focused window, and never again: not when
+    // the focus comes back from a modal form or from another program.
     TNotifyEvent OnActivate;
     TCloseEvent OnClose;
+    // What the toolkit calls whenever the form becomes the focused window.
+    void Activate();
 
     void Accept(ControlVisitor& visitor) override;
 
 private:
+    void hide();
+
     std::string caption_;
+    int clientWidth_ = -1, clientHeight_ = -1;
     bool autoSize_ = false;
     TPosition position_ = TPosition::poDesigned;
     TFormBorderStyle borderStyle_ = TFormBorderStyle::bsSizeable;
+    bool visible_ = false;
+    bool activated_ = false;
+    bool modal_ = false;
+    int modalResult_ = mrNone;
 };
-
-class Toolkit;
 
 class TApplication : public TComponent {
 public:
     TApplication();
-    ~TApplication() override;
 
-    void Initialize();
+    // Nothing to prepare: the toolkit was installed by whoever started the application.
+    void Initialize() {}
     const std::string& Title() const { return title_; }
     void SetTitle(std::string title);
 
@@ -71,24 +87,32 @@ public:
     }
     TForm* MainForm() const { return mainForm_; }
 
-    // Runs the event loop until the main form closes or the desktop session ends.
+    // Shows the main form and runs the event loop until the main form closes or the
+    // application ends otherwise (Terminate).
     void Run();
+    // Marks the application as ending and ends the event loop; no form is closed. The
+    // main form's close calls it, and so does the end of the desktop session.
+    void Terminate();
+    bool Terminated() const { return terminated_; }
 
     // Runs an event handler. An error it raises ends it and is shown in the error box; it
-    // never reaches the toolkit's event loop.
-    void HandleEvent(const std::function<void()>& handler);
+    // never reaches the toolkit's event loop. True when the handler raised no error.
+    bool HandleEvent(const std::function<void()>& handler);
     // The error box: caption the title, the message (with "." added unless it ends in a
     // character at or below "."), an error icon, one OK button.
     void ShowException(const std::exception& error);
 
 private:
+    friend class TForm;
     void addForm(TForm& form);
 
     std::string title_;
     TForm* mainForm_ = nullptr;
-    std::vector<TForm*> forms_;
+    bool terminated_ = false;
 };
 
+// The application object, there from the start of the process to its end. Tests may point
+// it at an application of their own for a while.
 extern TApplication* Application;
 
 // The text of the error box for an error's message.

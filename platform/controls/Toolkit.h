@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+
+class TForm;
+
+// What the controls ask of the toolkit that shows them: windows, the event loop and the
+// message boxes. Whoever starts the application installs one (Qt's with useQtToolkit()); tests
+// of the controls without windows install a fake.
+class Toolkit {
+public:
+    virtual ~Toolkit() = default;
+
+    // Shows the form, building its view the first time.
+    virtual void showForm(TForm& form) = 0;
+    virtual void hideForm(TForm& form) = 0;
+    // Shows the form so that it alone takes input, and returns once endModal(form) or
+    // quitEventLoop() has been called.
+    virtual void runModal(TForm& form) = 0;
+    virtual void endModal(TForm& form) = 0;
+    // The form is going: its view goes first.
+    virtual void formDestroyed(TForm& form) = 0;
+
+    // Runs the event loop until quitEventLoop(), which also ends every modal loop and box.
+    virtual void runEventLoop() = 0;
+    virtual void quitEventLoop() = 0;
+
+    // Modal boxes with one OK button, centred on the screen: the plain one without an icon,
+    // the error box with the error icon.
+    virtual void showMessage(const std::string& caption, const std::string& text) = 0;
+    virtual void showError(const std::string& caption, const std::string& text) = 0;
+};
+
+// The toolkit in use; the caller keeps it alive while it is installed. Null uninstalls.
+void installToolkit(Toolkit* toolkit);
+Toolkit* installedToolkit();
+// The installed toolkit; std::logic_error when there is none.
+Toolkit& toolkit();
