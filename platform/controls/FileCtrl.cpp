@@ -42,6 +42,7 @@ bool hasWildcard(const std::string& name) { return name.find_first_of("*?") != s
 
 TDriveComboBox::TDriveComboBox(TComponent* owner, TWinControl* parent)
     : TWinControl(owner, parent), drive_(driveOf(sys::currentFolder())) {
+    SetColor(TColor::clWindow);
     for (const sys::Drive& drive : sys::drives())
         items_.push_back({drive.letter, drive.kind, sys::driveDisplayText(drive)});
 }
@@ -97,6 +98,7 @@ void TDriveComboBox::showDrive(char letter) {
 
 TDirectoryListBox::TDirectoryListBox(TComponent* owner, TWinControl* parent)
     : TWinControl(owner, parent), directory_(sys::currentFolder()) {
+    SetColor(TColor::clWindow);
     readItems();
 }
 
@@ -207,6 +209,7 @@ void TDirectoryListBox::readItems() {
 
 TFileListBox::TFileListBox(TComponent* owner, TWinControl* parent)
     : TWinControl(owner, parent), directory_(sys::currentFolder()) {
+    SetColor(TColor::clWindow);
     readItems();
 }
 

@@ -1,0 +1,277 @@
+#include "platform/controls/qt/FileControlViews.h"
+
+#include <QAbstractListModel>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QListView>
+#include <QScopedValueRollback>
+#include <QStyledItemDelegate>
+#include <algorithm>
+#include <functional>
+
+#include "platform/controls/FileCtrl.h"
+#include "platform/controls/qt/FileControlIcons.h"
+#include "platform/controls/qt/QtStyling.h"
+
+namespace {
+
+// How far each level of the folder list's path is indented, in pixels.
+constexpr int levelIndent = 8;
+constexpr int levelRole = Qt::UserRole;
+
+// The items of a list control, read where the control keeps them: a folder of 100,000 files is
+// not copied, and only the rows on screen are ever asked for.
+class ControlItemsModel : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    // The control's items are already new; the views forget everything they knew of the old.
+    void reload() {
+        beginResetModel();
+        endResetModel();
+    }
+};
+
+class FolderItemsModel : public ControlItemsModel {
+public:
+    FolderItemsModel(const TDirectoryListBox& control, QObject* parent)
+        : ControlItemsModel(parent), control_(control) {}
+
+    int rowCount(const QModelIndex& parent) const override {
+        return parent.isValid() ? 0 : static_cast<int>(control_.Items().size());
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        const TDirectoryListBox::Item& item = control_.Items().at(index.row());
+        switch (role) {
+            case Qt::DisplayRole:
+                return QString::fromUtf8(item.name.data(),
+                                         static_cast<qsizetype>(item.name.size()));
+            case Qt::DecorationRole:
+                return folderIcon(item.open);
+            case levelRole:
+                return item.level;
+            default:
+                return {};
+        }
+    }
+
+private:
+    const TDirectoryListBox& control_;
+};
+
+class FileItemsModel : public ControlItemsModel {
+public:
+    FileItemsModel(const TFileListBox& control, QObject* parent)
+        : ControlItemsModel(parent), control_(control) {}
+
+    int rowCount(const QModelIndex& parent) const override {
+        return parent.isValid() ? 0 : static_cast<int>(control_.Items().size());
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        const std::string& name = control_.Items().at(index.row());
+        switch (role) {
+            case Qt::DisplayRole:
+                return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+            case Qt::DecorationRole:
+                return fileIcon();
+            default:
+                return {};
+        }
+    }
+
+private:
+    const TFileListBox& control_;
+};
+
+// Rows of the control's item height, indented by their level.
+class RowDelegate : public QStyledItemDelegate {
+public:
+    RowDelegate(std::function<int()> rowHeight, QObject* parent)
+        : QStyledItemDelegate(parent), rowHeight_(std::move(rowHeight)) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyleOptionViewItem indented = option;
+        indented.rect.setLeft(option.rect.left() + indentOf(index));
+        QStyledItemDelegate::paint(painter, indented, index);
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return {QStyledItemDelegate::sizeHint(option, index).width() + indentOf(index),
+                rowHeight_()};
+    }
+
+private:
+    static int indentOf(const QModelIndex& index) {
+        return index.data(levelRole).toInt() * levelIndent;
+    }
+
+    std::function<int()> rowHeight_;
+};
+
+// Shows a list control's items, keeps the view's selection and the control's one entry in
+// step, and reports a selection by the user.
+template <typename Control, typename Model>
+class ItemListView : public QListView, public ControlView {
+public:
+    ItemListView(Control& control, QWidget* parent)
+        : QListView(parent), control_(control), model_(new Model(control, this)) {
+        setModel(model_);
+        setItemDelegate(new RowDelegate([&control] { return control.ItemHeight(); }, this));
+        setUniformItemSizes(true);
+        setSelectionMode(QAbstractItemView::SingleSelection);
+        setEditTriggers(QAbstractItemView::NoEditTriggers);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        applyAppearance();
+        showSelection();
+        connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
+                [this] { reportSelection(); });
+        control_.SetView(this);
+    }
+
+    ~ItemListView() override { control_.SetView(nullptr); }
+
+    // Puts the view, in its bevel when it has one, at the control's bounds.
+    QWidget* place() {
+        placed_ = wrapInBevel(this, control_.BevelKind());
+        applyBounds(*placed_, control_);
+        return placed_;
+    }
+
+    void changed(ControlChange change) override {
+        const QScopedValueRollback following(followingControl_, true);
+        switch (change) {
+            case ControlChange::Appearance:
+                applyAppearance();
+                applyBounds(*placed_, control_);
+                break;
+            case ControlChange::Contents:
+                model_->reload();
+                showSelection();
+                break;
+            case ControlChange::Selection:
+                showSelection();
+                break;
+        }
+    }
+
+protected:
+    Control& control() { return control_; }
+
+private:
+    void applyAppearance() {
+        applyControl(*this, control_);
+        const int iconSide = std::min(16, control_.ItemHeight());
+        setIconSize({iconSide, iconSide});
+        // The row height lives in the delegate; the view measures rows again.
+        scheduleDelayedItemsLayout();
+    }
+
+    void showSelection() {
+        const int row = control_.ItemIndex();
+        if (row < 0) {
+            selectionModel()->clear();
+            return;
+        }
+        const QModelIndex index = model_->index(row, 0);
+        selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+        scrollTo(index);
+    }
+
+    void reportSelection() {
+        if (followingControl_) return;
+        const QModelIndexList rows = selectionModel()->selectedRows();
+        const int row = rows.isEmpty() ? -1 : rows.front().row();
+        guardEvent([this, row] { control_.SetItemIndex(row); });
+    }
+
+    Control& control_;
+    Model* model_;
+    QWidget* placed_ = this;
+    bool followingControl_ = false;
+};
+
+// A double click or the Enter key opens the entry; a single click or the arrow keys only
+// select it.
+class DirectoryListView : public ItemListView<TDirectoryListBox, FolderItemsModel> {
+public:
+    DirectoryListView(TDirectoryListBox& control, QWidget* parent) : ItemListView(control, parent) {
+        connect(this, &QAbstractItemView::doubleClicked, this,
+                [this](const QModelIndex& index) { open(index.row()); });
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            open(control().ItemIndex());
+            return;
+        }
+        ItemListView::keyPressEvent(event);
+    }
+
+private:
+    void open(int row) {
+        guardEvent([this, row] { control().OpenItem(row); });
+    }
+};
+
+class FileListView : public ItemListView<TFileListBox, FileItemsModel> {
+public:
+    using ItemListView::ItemListView;
+};
+
+class DriveComboView : public QComboBox, public ControlView {
+public:
+    DriveComboView(TDriveComboBox& control, QWidget* parent)
+        : QComboBox(parent), control_(control) {
+        for (const TDriveComboBox::Item& item : control_.Items())
+            addItem(driveIcon(item.kind),
+                    QString::fromUtf8(item.text.data(), static_cast<qsizetype>(item.text.size())));
+        applyControl(*this, control_);
+        setCurrentIndex(control_.ItemIndex());
+        connect(this, &QComboBox::activated, this, [this](int index) { pick(index); });
+        control_.SetView(this);
+    }
+
+    ~DriveComboView() override { control_.SetView(nullptr); }
+
+    QWidget* place() {
+        placed_ = wrapInBevel(this, control_.BevelKind());
+        applyBounds(*placed_, control_);
+        return placed_;
+    }
+
+    void changed(ControlChange change) override {
+        if (change == ControlChange::Appearance) {
+            applyControl(*this, control_);
+            applyBounds(*placed_, control_);
+        }
+        setCurrentIndex(control_.ItemIndex());
+    }
+
+private:
+    void pick(int index) {
+        guardEvent([this, index] { control_.SetDrive(control_.Items().at(index).letter); });
+        // A drive the list could not move to leaves the selector at the list's drive.
+        setCurrentIndex(control_.ItemIndex());
+    }
+
+    TDriveComboBox& control_;
+    QWidget* placed_ = this;
+};
+
+}  // namespace
+
+QWidget* createDriveComboView(TDriveComboBox& control, QWidget* parent) {
+    return (new DriveComboView(control, parent))->place();
+}
+
+QWidget* createDirectoryListView(TDirectoryListBox& control, QWidget* parent) {
+    return (new DirectoryListView(control, parent))->place();
+}
+
+QWidget* createFileListView(TFileListBox& control, QWidget* parent) {
+    return (new FileListView(control, parent))->place();
+}
