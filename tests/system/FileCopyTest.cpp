@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "platform/system/FileCopy.h"
 #include "platform/system/posix/HostFileCopy.h"
 #include "tests/support/FakeHost.h"
 
@@ -31,6 +32,7 @@ namespace {
 namespace fs = std::filesystem;
 using sys::copyHostFile;
 using sys::TemporaryFile;
+using testing_support::FakeHost;
 using testing_support::readFile;
 using testing_support::TempFolder;
 using testing_support::writeFile;
@@ -281,6 +283,13 @@ TEST_P(HostCopyTest, NeverOverwritesAFileCreatedWhileItCopies) {
     writeFile(theirs, "theirs");
     writeFile(source(), patterned(256 << 10));
     const auto targetOf = [&](int attempt) { return to() / ("game" + std::to_string(attempt)); };
+    std::chrono::steady_clock::duration copyTime{};
+    for (int warmUp = 0; warmUp < 2; ++warmUp) {
+        const auto started = std::chrono::steady_clock::now();
+        ASSERT_FALSE(copy(source(), targetOf(0)));
+        copyTime = std::chrono::steady_clock::now() - started;
+        fs::remove(targetOf(0));
+    }
 
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
@@ -290,8 +299,8 @@ TEST_P(HostCopyTest, NeverOverwritesAFileCreatedWhileItCopies) {
             const int attempt = shared->attempt.load();
             if (attempt < 0) ::_exit(0);
             if (attempt == seen) continue;
-            // Spread the link over the whole length of a copy.
-            std::this_thread::sleep_for(std::chrono::microseconds(attempt * 7919 % 100 * 20));
+            // Spread the links over the whole length of a copy, and a little after.
+            std::this_thread::sleep_for(copyTime * (attempt * 7919 % 100) / 80);
             shared->theyLinked.store(::link(theirs.c_str(), targetOf(attempt).c_str()) == 0);
             shared->done.store(attempt);
             seen = attempt;
@@ -332,31 +341,47 @@ TEST_P(HostCopyTest, NeverOverwritesAFileCreatedWhileItCopies) {
     std::cout << "copies that came first: " << ours << " of " << attempts << "\n";
 }
 
-// A small tmpfs of its own, mounted in a temporary folder. Mounting needs root.
+// A 1 MiB tmpfs mounted on `folder` while alive. Mounting needs root; `failure` says why
+// there is none.
+class SmallTmpfs {
+public:
+    explicit SmallTmpfs(const fs::path& folder) : folder_(folder) {
+        fs::create_directories(folder_);
+        if (::geteuid() != 0) {
+            failure_ = "mounting a small tmpfs needs root";
+        } else if (::mount("tmpfs", folder_.c_str(), "tmpfs", 0, "size=1m") != 0) {
+            failure_ = std::string("cannot mount a tmpfs: ") + std::strerror(errno);
+        }
+    }
+    ~SmallTmpfs() {
+        if (failure_.empty()) ::umount2(folder_.c_str(), MNT_DETACH);
+    }
+    SmallTmpfs(const SmallTmpfs&) = delete;
+    SmallTmpfs& operator=(const SmallTmpfs&) = delete;
+
+    const std::string& failure() const { return failure_; }
+
+    std::uint64_t freeBlocks() const {
+        struct statvfs status {};
+        EXPECT_EQ(::statvfs(folder_.c_str(), &status), 0);
+        return status.f_bfree;
+    }
+
+private:
+    fs::path folder_;
+    std::string failure_;
+};
+
 class SmallFileSystemTest : public HostCopyTest {
 protected:
     fs::path mounted() const { return temp_.path() / "small"; }
 
     void SetUp() override {
         HostCopyTest::SetUp();
-        if (::geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
-        fs::create_directory(mounted());
-        if (::mount("tmpfs", mounted().c_str(), "tmpfs", 0, "size=1m") != 0)
-            GTEST_SKIP() << "cannot mount a tmpfs: " << std::strerror(errno);
-        isMounted_ = true;
-    }
-    void TearDown() override {
-        if (isMounted_) ::umount2(mounted().c_str(), MNT_DETACH);
+        if (!tmpfs_.failure().empty()) GTEST_SKIP() << tmpfs_.failure();
     }
 
-    std::uint64_t freeBlocks() const {
-        struct statvfs status {};
-        EXPECT_EQ(::statvfs(mounted().c_str(), &status), 0);
-        return status.f_bfree;
-    }
-
-private:
-    bool isMounted_ = false;
+    const SmallTmpfs tmpfs_{mounted()};
 };
 
 INSTANTIATE_TEST_SUITE_P(BothTemporaryFiles, SmallFileSystemTest,
@@ -364,12 +389,12 @@ INSTANTIATE_TEST_SUITE_P(BothTemporaryFiles, SmallFileSystemTest,
                          nameOfTemporaryFile);
 
 TEST_P(SmallFileSystemTest, FullDiskFailsAndFreesWhatItWrote) {
-    const std::uint64_t freeBefore = freeBlocks();
+    const std::uint64_t freeBefore = tmpfs_.freeBlocks();
 
     EXPECT_EQ(copy(source(), mounted() / "game.w3g"), std::errc::no_space_on_device);
 
     EXPECT_TRUE(namesIn(mounted()).empty());
-    EXPECT_EQ(freeBlocks(), freeBefore);
+    EXPECT_EQ(tmpfs_.freeBlocks(), freeBefore);
 }
 
 TEST_P(SmallFileSystemTest, CopiesAcrossFileSystems) {
@@ -379,6 +404,80 @@ TEST_P(SmallFileSystemTest, CopiesAcrossFileSystems) {
     ASSERT_FALSE(copy(source(), mounted() / "game.w3g"));
 
     EXPECT_EQ(readFile(mounted() / "game.w3g"), content);
+}
+
+// The copy as the program calls it, with Windows paths on a fake Wine prefix: C:\Replays holds
+// the replays, and the game's replay folder is C:\Games\Warcraft III\replay.
+class FileCopyTest : public testing::Test {
+protected:
+    void SetUp() override {
+        writeFile(host_.driveC() / "Replays" / "Ladder.w3g", content_);
+        fs::create_directories(replayFolder());
+        host_.install();
+    }
+
+    fs::path replayFolder() const { return host_.driveC() / "Games" / "Warcraft III" / "replay"; }
+
+    FakeHost host_;
+    const std::string content_ = patterned(64 << 10);
+};
+
+TEST_F(FileCopyTest, LandsInTheFolderHoweverTheFolderTextEnds) {
+    for (const char* target : {
+             R"(C:\Games\Warcraft III\replay\/Ladder.w3g)",
+             R"(C:\Games\Warcraft III\replay/Ladder.w3g)",
+             R"(c:\games\WARCRAFT III\Replay\/Ladder.w3g)",
+             R"(\Games\Warcraft III\replay\/Ladder.w3g)",
+         }) {
+        SCOPED_TRACE(target);
+
+        ASSERT_FALSE(sys::copyFileNoOverwrite(R"(C:\Replays\Ladder.w3g)", target));
+
+        EXPECT_EQ(namesIn(replayFolder()), std::set<std::string>{"Ladder.w3g"});
+        EXPECT_EQ(readFile(replayFolder() / "Ladder.w3g"), content_);
+        fs::remove(replayFolder() / "Ladder.w3g");
+    }
+}
+
+TEST_F(FileCopyTest, TargetThatDiffersOnlyInCaseExists) {
+    writeFile(replayFolder() / "LADDER.W3G", "theirs");
+
+    EXPECT_EQ(sys::copyFileNoOverwrite(R"(C:\Replays\Ladder.w3g)",
+                                       R"(C:\Games\Warcraft III\replay\/Ladder.w3g)"),
+              std::errc::file_exists);
+
+    EXPECT_EQ(namesIn(replayFolder()), std::set<std::string>{"LADDER.W3G"});
+    EXPECT_EQ(readFile(replayFolder() / "LADDER.W3G"), "theirs");
+}
+
+TEST_F(FileCopyTest, NothingSelectedFails) {
+    EXPECT_EQ(sys::copyFileNoOverwrite("", R"(C:\Games\Warcraft III\replay\/*.w3g)"),
+              std::errc::no_such_file_or_directory);
+    EXPECT_TRUE(namesIn(replayFolder()).empty());
+}
+
+TEST_F(FileCopyTest, KeepsANameThatIsNotUtf8ByteForByte) {
+    const std::string name = "\xcf\xf0\xe8\xe2\xe5\xf2.w3g";
+    writeFile(host_.driveC() / "Replays" / name, "replay");
+
+    ASSERT_FALSE(sys::copyFileNoOverwrite(R"(C:\Replays\)" + name,
+                                          R"(C:\Games\Warcraft III\replay\/)" + name));
+
+    EXPECT_EQ(namesIn(replayFolder()), std::set<std::string>{name});
+    EXPECT_EQ(readFile(replayFolder() / name), "replay");
+}
+
+TEST_F(FileCopyTest, FullDriveFailsAndLeavesItEmpty) {
+    const SmallTmpfs tmpfs(host_.root() / "small");
+    if (!tmpfs.failure().empty()) GTEST_SKIP() << tmpfs.failure();
+    writeFile(host_.driveC() / "Replays" / "Big.w3g", patterned(3 << 20));
+    host_.linkDrive('d', host_.root() / "small");
+    host_.install();
+
+    EXPECT_EQ(sys::copyFileNoOverwrite(R"(C:\Replays\Big.w3g)", R"(D:\/Big.w3g)"),
+              std::errc::no_space_on_device);
+
+    EXPECT_TRUE(namesIn(host_.root() / "small").empty());
 }
 
 }  // namespace
