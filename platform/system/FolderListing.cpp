@@ -1,6 +1,7 @@
 #include "platform/system/FolderListing.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/system/CaseFold.h"
 
@@ -27,6 +28,9 @@ std::size_t characterLength(std::string_view text, std::size_t at) {
 
 // Wildcard matching of a folded name against one folded mask: "*" any run, "?" one character.
 bool matchesFolded(std::string_view name, std::string_view mask) {
+    // The usual mask, "*.w3g", needs no search.
+    if (mask.starts_with('*') && mask.find_first_of("*?", 1) == std::string_view::npos)
+        return name.ends_with(mask.substr(1));
     std::size_t n = 0;
     std::size_t m = 0;
     std::size_t afterStar = std::string_view::npos;
@@ -70,19 +74,27 @@ bool matchesAnyFolded(std::string_view name, std::string_view masks) {
 }
 
 // Names in the order the lists show them: without regard to case, and in byte order where two
-// differ only in case. Each name's fold key is made once, and names and keys share one buffer,
-// so sorting moves small records and compares without allocating.
+// differ only in case. Each name's fold key is made once; names and keys share one buffer, and
+// each record carries the eight key bytes after the prefix that all keys share, so most
+// comparisons of the sort are one of integers.
 class SortedNames {
 public:
     void add(std::string_view name, std::string_view key) {
-        entries_.push_back({text_.size(), name.size()});
+        entries_.push_back({0, text_.size(), static_cast<std::uint32_t>(name.size())});
         text_.append(key);
         text_.append(name);
     }
 
     std::vector<std::string> take() {
-        std::sort(entries_.begin(), entries_.end(), [this](const Entry& a, const Entry& b) {
-            const int byKey = key(a).compare(key(b));
+        const std::size_t shared = sharedKeyPrefix();
+        for (Entry& entry : entries_) entry.head = headOf(key(entry), shared);
+        const std::size_t compared = shared + sizeof(std::uint64_t);
+        std::sort(entries_.begin(), entries_.end(), [&](const Entry& a, const Entry& b) {
+            if (a.head != b.head) return a.head < b.head;
+            const std::string_view keyA = key(a);
+            const std::string_view keyB = key(b);
+            const int byKey = keyA.substr(std::min(compared, keyA.size()))
+                                  .compare(keyB.substr(std::min(compared, keyB.size())));
             return byKey != 0 ? byKey < 0 : name(a) < name(b);
         });
         std::vector<std::string> names;
@@ -93,8 +105,9 @@ public:
 
 private:
     struct Entry {
-        std::size_t start;  // the key, then the name, both `length` bytes long
-        std::size_t length;
+        std::uint64_t head;  // key bytes from the shared prefix on, big-endian, zero-padded
+        std::size_t start;   // the key, then the name, both `length` bytes long
+        std::uint32_t length;
     };
 
     std::string_view key(const Entry& entry) const {
@@ -102,6 +115,30 @@ private:
     }
     std::string_view name(const Entry& entry) const {
         return std::string_view(text_).substr(entry.start + entry.length, entry.length);
+    }
+
+    std::size_t sharedKeyPrefix() const {
+        if (entries_.empty()) return 0;
+        const std::string_view first = key(entries_.front());
+        std::size_t shared = first.size();
+        for (const Entry& entry : entries_) {
+            const std::string_view other = key(entry);
+            shared = std::min(shared, other.size());
+            shared = static_cast<std::size_t>(
+                std::mismatch(first.begin(), first.begin() + shared, other.begin()).first -
+                first.begin());
+        }
+        return shared;
+    }
+
+    // Names hold no zero byte, so a key that ends early sorts first, as it should.
+    static std::uint64_t headOf(std::string_view key, std::size_t from) {
+        std::uint64_t head = 0;
+        for (std::size_t i = 0; i < sizeof head; ++i) {
+            const std::size_t at = from + i;
+            head = head << 8 | (at < key.size() ? static_cast<unsigned char>(key[at]) : 0u);
+        }
+        return head;
     }
 
     std::string text_;
