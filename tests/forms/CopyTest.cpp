@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include "tests/forms/FormsFixture.h"
+
+namespace fs = std::filesystem;
+using testing_support::readFile;
+using testing_support::writeFile;
+
+namespace {
+
+const testing_support::RecordingToolkit::Box copyRefused{"Quillfen", "Файл не скопированы"};
+
+class CopyTest : public testing_support::FormsTest {
+protected:
+    void copy() { Form1->SpeedButton3Click(Form1->SpeedButton3); }
+};
+
+struct Destination {
+    const char* text;
+    const char* landsIn;  // below drive C:
+};
+
+class CopyToDestination : public CopyTest, public ::testing::WithParamInterface<Destination> {};
+
+// However the destination text came to be (activation load, chooser, a hand-edited settings
+// file), the target is the text, "/" and the name, resolved as Windows would.
+TEST_P(CopyToDestination, LandsInTheFolderSilently) {
+    Form1->Edit1->SetText(GetParam().text);
+    selectFile("alpha.w3g");
+    copy();
+
+    const fs::path copied = host.driveC() / GetParam().landsIn / "alpha.w3g";
+    EXPECT_EQ(readFile(copied), "alpha replay");
+    EXPECT_TRUE(toolkit.messages.empty());
+    EXPECT_EQ(Form1->FileListBox1->Items().size(), 2u) << "a copy does not re-read the lists";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Destinations, CopyToDestination,
+    ::testing::Values(Destination{"C:\\Games\\Warcraft III\\replay\\", "Games/Warcraft III/Replay"},
+                      Destination{"C:\\Games\\Warcraft III\\Replay", "Games/Warcraft III/Replay"},
+                      Destination{"C:\\Games\\Warcraft III\\\\replay\\",
+                                  "Games/Warcraft III/Replay"},
+                      Destination{"\\Games\\Warcraft III\\replay\\", "Games/Warcraft III/Replay"},
+                      Destination{"C:\\", ""}));
+
+TEST_F(CopyTest, NothingSelectedIsRefusedAndCreatesNothing) {
+    Form1->Edit1->SetText("C:\\Games\\Warcraft III\\replay\\");
+    ASSERT_EQ(Form1->Edit2->Text(), "*.w3g");
+    copy();
+
+    EXPECT_EQ(toolkit.messages, std::vector{copyRefused});
+    EXPECT_TRUE(fs::is_empty(gameReplays()));
+}
+
+TEST_F(CopyTest, ASecondCopyOfTheSameFileIsRefusedAndLeavesTheFirst) {
+    Form1->Edit1->SetText("C:\\Games\\Warcraft III\\replay\\");
+    selectFile("alpha.w3g");
+    copy();
+    writeFile(replays() / "alpha.w3g", "changed since");
+    copy();
+
+    EXPECT_EQ(toolkit.messages, std::vector{copyRefused});
+    EXPECT_EQ(readFile(gameReplays() / "alpha.w3g"), "alpha replay");
+}
+
+TEST_F(CopyTest, RefusedTargets) {
+    selectFile("beta.w3g");
+    const char* const refused[] = {
+        "C:\\Replays",           // the source itself
+        "C:\\Replays\\",         // the same, with a final "\"
+        "C:\\No Such Folder\\",  // a missing folder
+        "Q:\\Replays",           // a drive that is not there
+    };
+    for (const char* destination : refused) {
+        SCOPED_TRACE(destination);
+        toolkit.messages.clear();
+        Form1->Edit1->SetText(destination);
+        copy();
+        EXPECT_EQ(toolkit.messages, std::vector{copyRefused});
+    }
+    EXPECT_EQ(readFile(replays() / "beta.w3g"), "beta replay");
+}
+
+TEST_F(CopyTest, AnExistingFileSpeltInAnotherCaseIsNotOverwritten) {
+    writeFile(gameReplays() / "ALPHA.W3G", "already there");
+    Form1->Edit1->SetText("C:\\Games\\Warcraft III\\replay\\");
+    selectFile("alpha.w3g");
+    copy();
+
+    EXPECT_EQ(toolkit.messages, std::vector{copyRefused});
+    EXPECT_EQ(readFile(gameReplays() / "ALPHA.W3G"), "already there");
+    EXPECT_FALSE(fs::exists(gameReplays() / "alpha.w3g"));
+}
+
+}  // namespace
