@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/controls/Controls.h"
 #include "platform/controls/Buttons.h"
+#include "platform/controls/Controls.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/StdCtrls.h"
 
@@ -26,16 +26,15 @@ Control* place(TComponent* form, TWinControl* parent, std::string name, Bounds b
 }
 
 // Both windows' panels have a single-line border and a spaced outer bevel.
-inline TPanel* placePanel(TComponent* form, TWinControl* parent, std::string name,
-                          Bounds bounds) {
+inline TPanel* placePanel(TComponent* form, TWinControl* parent, std::string name, Bounds bounds) {
     auto* panel = place<TPanel>(form, parent, std::move(name), bounds);
     panel->SetBorderStyle(TBorderStyle::bsSingle);
     panel->SetBevelOuter(TBevelCut::bvSpace);
     return panel;
 }
 
-inline TLabel* placeLabel(TComponent* form, TWinControl* parent, std::string name,
-                   Bounds bounds, std::string caption) {
+inline TLabel* placeLabel(TComponent* form, TWinControl* parent, std::string name, Bounds bounds,
+                          std::string caption) {
     auto* label = place<TLabel>(form, parent, std::move(name), bounds);
     label->SetFont(labelFont);
     label->SetCaption(std::move(caption));
@@ -43,7 +42,7 @@ inline TLabel* placeLabel(TComponent* form, TWinControl* parent, std::string nam
 }
 
 inline TEdit* placeReadOnlyField(TComponent* form, TWinControl* parent, std::string name,
-                          Bounds bounds) {
+                                 Bounds bounds) {
     auto* edit = place<TEdit>(form, parent, std::move(name), bounds);
     edit->SetReadOnly(true);
     edit->SetColor(TColor::clScrollBar);
@@ -52,7 +51,7 @@ inline TEdit* placeReadOnlyField(TComponent* form, TWinControl* parent, std::str
 }
 
 inline TSpeedButton* placeButton(TComponent* form, TWinControl* parent, std::string name,
-                          Bounds bounds, std::string caption) {
+                                 Bounds bounds, std::string caption) {
     auto* button = place<TSpeedButton>(form, parent, std::move(name), bounds);
     button->SetFlat(true);
     button->SetCaption(std::move(caption));

@@ -6,6 +6,8 @@
 #include "forms/Unit2.h"
 #include "platform/controls/Dialogs.h"
 #include "platform/system/FileCopy.h"
+#include "platform/system/IniFiles.h"
+#include "platform/system/Registry.h"
 
 using design::place;
 using design::placeButton;
@@ -18,6 +20,8 @@ TForm1* Form1 = nullptr;
 namespace {
 
 const char* const replayMask = "*.w3g";
+const char* const settingsFileName = "quillfen.ini";
+const char* const gameRegistryKey = "software\\Blizzard Entertainment\\Warcraft III";
 
 }  // namespace
 
@@ -39,7 +43,8 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
     Panel1 = placePanel(this, this, "Panel1", {0, 52, 277, 137});
     Panel1->SetTabOrder(0);
     Label4 = placeLabel(this, Panel1, "Label4", {40, 1, 169, 13}, "Файлы которые копировать:");
-    DirectoryListBox1 = place<TDirectoryListBox>(this, Panel1, "DirectoryListBox1", {4, 16, 133, 85});
+    DirectoryListBox1 =
+        place<TDirectoryListBox>(this, Panel1, "DirectoryListBox1", {4, 16, 133, 85});
     DirectoryListBox1->SetItemHeight(16);
     DirectoryListBox1->SetBevelKind(TBevelKind::bkSoft);
     DirectoryListBox1->SetTabOrder(0);
@@ -70,9 +75,24 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
     DirectoryListBox1->SetFileList(FileListBox1);
     FileListBox1->SetFileEdit(Edit2);
 
+    OnActivate = [this](TObject* Sender) { FormActivate(Sender); };
+    OnClose = [this](TObject* Sender, TCloseAction& Action) { FormClose(Sender, Action); };
     SpeedButton1->OnClick = [this](TObject* Sender) { SpeedButton1Click(Sender); };
     SpeedButton3->OnClick = [this](TObject* Sender) { SpeedButton3Click(Sender); };
 }
+
+// Runs once, when the window first shows: the destination starts as the game's replay folder,
+// and then the settings file has the last word.
+void TForm1::FormActivate(TObject* /*Sender*/) {
+    {
+        const TRegIniFile gameKey(gameRegistryKey);
+        cachedInstallPath_ = gameKey.ReadString("", "InstallPath", cachedInstallPath_);
+    }
+    Edit1->SetText(cachedInstallPath_ + "\\replay\\");
+    ReadParams();
+}
+
+void TForm1::FormClose(TObject* /*Sender*/, TCloseAction& /*Action*/) { WriteParams(); }
 
 void TForm1::SpeedButton1Click(TObject* /*Sender*/) { Form2->ShowModal(); }
 
@@ -83,4 +103,27 @@ void TForm1::SpeedButton3Click(TObject* /*Sender*/) {
     const std::string target = Edit1->Text() + "/" + Edit2->Text();
     if (const std::error_code failure = sys::copyFileNoOverwrite(FileListBox1->FileName(), target))
         ShowMessage("Файл не скопированы");
+}
+
+// Each read takes the state the previous step left as its default, so a missing key keeps
+// what is shown. The chooser's folder defaults to the main window's.
+void TForm1::ReadParams() {
+    const TIniFile settings(settingsFileName);
+    Edit1->SetText(settings.ReadString("Form1", "Edit1Text", Edit1->Text()));
+    FileListBox1->SetFileName(
+        settings.ReadString("Form1", "FileListBox1Directory", FileListBox1->Directory()));
+    DirectoryListBox1->SetDirectory(
+        settings.ReadString("Form1", "DirectoryListBox1Directory", DirectoryListBox1->Directory()));
+    Form2->DirectoryListBox1->SetDirectory(
+        settings.ReadString("Form2", "DirectoryListBox1Directory", DirectoryListBox1->Directory()));
+}
+
+// The chooser's entry is written from the main window's folder list: the chooser always
+// starts where the player last browsed.
+void TForm1::WriteParams() {
+    TIniFile settings(settingsFileName);
+    settings.WriteString("Form1", "Edit1Text", Edit1->Text());
+    settings.WriteString("Form1", "FileListBox1Directory", FileListBox1->Directory());
+    settings.WriteString("Form1", "DirectoryListBox1Directory", DirectoryListBox1->Directory());
+    settings.WriteString("Form2", "DirectoryListBox1Directory", DirectoryListBox1->Directory());
 }

@@ -31,8 +31,19 @@ public:
     TPanel* Panel4;
     TEdit* Edit2;
 
+    void FormActivate(TObject* Sender);
+    void FormClose(TObject* Sender, TCloseAction& Action);
     void SpeedButton1Click(TObject* Sender);
     void SpeedButton3Click(TObject* Sender);
+
+    // The settings file: folders and destination remembered between runs.
+    void ReadParams();
+    void WriteParams();
+
+private:
+    // The game's install folder as last read from the registry; the main window lives as
+    // long as the process, and so does this.
+    std::string cachedInstallPath_;
 };
 
 extern TForm1* Form1;

@@ -19,7 +19,8 @@ TForm2::TForm2(TComponent* Owner) : TForm(Owner) {
 
     Panel1 = design::placePanel(this, this, "Panel1", {0, 0, 201, 195});
     Label1 = design::placeLabel(this, Panel1, "Label1", {7, 4, 138, 13}, "Выберите директорию:");
-    DirectoryListBox1 = place<TDirectoryListBox>(this, Panel1, "DirectoryListBox1", {4, 20, 189, 117});
+    DirectoryListBox1 =
+        place<TDirectoryListBox>(this, Panel1, "DirectoryListBox1", {4, 20, 189, 117});
     DirectoryListBox1->SetItemHeight(16);
     DirectoryListBox1->SetBevelKind(TBevelKind::bkSoft);
     DirectoryListBox1->SetTabOrder(0);
