@@ -1,0 +1,222 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QListView>
+#include <QMouseEvent>
+#include <QWidget>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "platform/controls/FileCtrl.h"
+#include "platform/controls/StdCtrls.h"
+#include "platform/controls/qt/FileControlViews.h"
+#include "tests/support/FakeHost.h"
+
+namespace {
+
+using testing_support::FakeHost;
+using testing_support::writeFile;
+
+template <typename Control>
+std::unique_ptr<Control> make() {
+    return std::make_unique<Control>(nullptr, nullptr);
+}
+
+// The widget of type W that a view factory placed, whether it stands alone or in a bevel.
+template <typename W>
+W* widgetIn(QWidget* placed) {
+    if (auto* widget = qobject_cast<W*>(placed)) return widget;
+    return placed->findChild<W*>();
+}
+
+QPoint centreOfRow(QListView& view, int row) {
+    return view.visualRect(view.model()->index(row, 0)).center();
+}
+
+void sendMouse(QListView& view, QEvent::Type type, int row) {
+    const QPoint at = centreOfRow(view, row);
+    const Qt::MouseButtons held =
+        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, at, view.viewport()->mapToGlobal(at), Qt::LeftButton, held,
+                      Qt::NoModifier);
+    QApplication::sendEvent(view.viewport(), &event);
+}
+
+void click(QListView& view, int row) {
+    sendMouse(view, QEvent::MouseButtonPress, row);
+    sendMouse(view, QEvent::MouseButtonRelease, row);
+}
+
+void doubleClick(QListView& view, int row) {
+    click(view, row);
+    sendMouse(view, QEvent::MouseButtonDblClick, row);
+    sendMouse(view, QEvent::MouseButtonRelease, row);
+}
+
+void pressKey(QWidget& widget, int key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(&widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(&widget, &release);
+}
+
+// The folders the tests browse, installed as the system before any control is made.
+//   C:\Games holds folders Other and Replays; C:\Games\Replays holds a.w3g, b.w3g and Sub\;
+//   drive D holds Data.
+struct BrowsedFolders {
+    BrowsedFolders() {
+        const auto replays = host.driveC() / "Games" / "Replays";
+        writeFile(replays / "a.w3g", "a");
+        writeFile(replays / "b.w3g", "b");
+        std::filesystem::create_directories(replays / "Sub");
+        std::filesystem::create_directories(host.driveC() / "Games" / "Other");
+        std::filesystem::create_directories(host.root() / "d" / "Data");
+        host.linkDrive('d', host.root() / "d");
+        host.install(host.driveC() / "Games");
+    }
+
+    FakeHost host;
+};
+
+// The main window's browsing controls, linked as its design links them, shown in a window.
+class FileControlViewsTest : public ::testing::Test, protected BrowsedFolders {
+protected:
+    FileControlViewsTest() {
+        drives->SetDirList(folders.get());
+        folders->SetFileList(files.get());
+        files->SetMask("*.w3g");
+        files->SetItemHeight(13);
+        files->SetFileEdit(edit.get());
+        files->SetBounds(140, 16, 129, 85);
+        folders->SetBounds(4, 16, 133, 85);
+        folders->SetBevelKind(TBevelKind::bkSoft);
+        drives->SetBounds(4, 107, 189, 19);
+
+        window->resize(300, 140);
+        folderView = widgetIn<QListView>(createDirectoryListView(*folders, window.get()));
+        fileView = widgetIn<QListView>(createFileListView(*files, window.get()));
+        driveView = widgetIn<QComboBox>(createDriveComboView(*drives, window.get()));
+        window->show();
+    }
+
+    std::unique_ptr<TDirectoryListBox> folders = make<TDirectoryListBox>();
+    std::unique_ptr<TFileListBox> files = make<TFileListBox>();
+    std::unique_ptr<TDriveComboBox> drives = make<TDriveComboBox>();
+    std::unique_ptr<TEdit> edit = make<TEdit>();
+    // The views go before their controls.
+    std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
+    QListView* folderView = nullptr;
+    QListView* fileView = nullptr;
+    QComboBox* driveView = nullptr;
+};
+
+TEST_F(FileControlViewsTest, ShowTheControlsItems) {
+    ASSERT_NE(folderView, nullptr);
+    ASSERT_NE(fileView, nullptr);
+    ASSERT_NE(driveView, nullptr);
+    ASSERT_EQ(folderView->model()->rowCount(), 4);
+    EXPECT_EQ(folderView->model()->index(0, 0).data().toString(), "C:\\");
+    EXPECT_EQ(folderView->model()->index(3, 0).data().toString(), "Replays");
+    EXPECT_EQ(folderView->selectionModel()->selectedRows().value(0).row(), 1)
+        << "the current folder is selected";
+    EXPECT_EQ(fileView->model()->rowCount(), 0);
+    EXPECT_EQ(driveView->count(), 3);
+    EXPECT_EQ(driveView->currentText(), "c: []");
+}
+
+TEST_F(FileControlViewsTest, RowsAreTheItemHeightTall) {
+    folders->SetDirectory("C:\\Games\\Replays");
+    EXPECT_TRUE(fileView->uniformItemSizes());
+    EXPECT_EQ(fileView->visualRect(fileView->model()->index(1, 0)).height(), 13);
+    EXPECT_EQ(folderView->visualRect(folderView->model()->index(0, 0)).height(), 16);
+}
+
+TEST_F(FileControlViewsTest, SingleClickOnlySelectsAFolder) {
+    click(*folderView, 3);
+    EXPECT_EQ(folders->ItemIndex(), 3);
+    EXPECT_EQ(folders->Directory(), "C:\\Games");
+}
+
+TEST_F(FileControlViewsTest, DoubleClickOpensAFolder) {
+    doubleClick(*folderView, 3);
+    EXPECT_EQ(folders->Directory(), "C:\\Games\\Replays");
+    EXPECT_EQ(files->Directory(), "C:\\Games\\Replays");
+    EXPECT_EQ(folderView->model()->rowCount(), 4);
+    EXPECT_EQ(fileView->model()->rowCount(), 2);
+    EXPECT_EQ(folderView->selectionModel()->selectedRows().value(0).row(), 2);
+}
+
+TEST_F(FileControlViewsTest, EnterOpensTheSelectedFolder) {
+    click(*folderView, 2);
+    pressKey(*folderView, Qt::Key_Return);
+    EXPECT_EQ(folders->Directory(), "C:\\Games\\Other");
+
+    pressKey(*folderView, Qt::Key_Up);
+    EXPECT_EQ(folders->ItemIndex(), 1) << "an arrow key only selects";
+    EXPECT_EQ(folders->Directory(), "C:\\Games\\Other");
+    pressKey(*folderView, Qt::Key_Enter);
+    EXPECT_EQ(folders->Directory(), "C:\\Games");
+}
+
+TEST_F(FileControlViewsTest, PickingADriveMovesTheLists) {
+    pressKey(*driveView, Qt::Key_Down);
+    EXPECT_EQ(drives->Drive(), 'd');
+    EXPECT_EQ(folders->Directory(), "D:\\");
+    EXPECT_EQ(files->Directory(), "D:\\");
+    EXPECT_EQ(folderView->model()->index(1, 0).data().toString(), "Data");
+}
+
+TEST_F(FileControlViewsTest, ClickingAFileFillsTheEditAndArrowsMoveTheSelection) {
+    folders->SetDirectory("C:\\Games\\Replays");
+    click(*fileView, 1);
+    EXPECT_EQ(files->ItemIndex(), 1);
+    EXPECT_EQ(edit->Text(), "b.w3g");
+
+    pressKey(*fileView, Qt::Key_Up);
+    EXPECT_EQ(files->ItemIndex(), 0);
+    EXPECT_EQ(edit->Text(), "a.w3g");
+}
+
+TEST_F(FileControlViewsTest, ViewsFollowTheControls) {
+    int fileResets = 0;
+    QObject::connect(fileView->model(), &QAbstractItemModel::modelReset, [&] { ++fileResets; });
+
+    folders->SetDirectory("C:\\Games\\Replays");
+    EXPECT_EQ(fileResets, 1);
+    EXPECT_EQ(fileView->model()->rowCount(), 2);
+    EXPECT_TRUE(fileView->selectionModel()->selectedRows().isEmpty());
+
+    files->SetItemIndex(1);
+    EXPECT_EQ(fileView->selectionModel()->selectedRows().value(0).row(), 1);
+    EXPECT_EQ(fileResets, 1) << "a new selection keeps the model";
+
+    folders->SetDirectory("D:\\Data");
+    EXPECT_EQ(driveView->currentText(), "d: []");
+    EXPECT_TRUE(fileView->selectionModel()->selectedRows().isEmpty());
+    EXPECT_EQ(folderView->model()->rowCount(), 2);
+}
+
+TEST_F(FileControlViewsTest, LargeFolderIsOneModelWithoutWidgetsPerItem) {
+    constexpr int fileCount = 100'000;
+    const auto big = host.driveC() / "Big";
+    std::filesystem::create_directories(big);
+    for (int i = 0; i < fileCount; ++i)
+        std::ofstream(big / ("replay" + std::to_string(i) + ".w3g"));
+    const int widgetsBefore = static_cast<int>(window->findChildren<QWidget*>().size());
+
+    folders->SetDirectory("C:\\Big");
+    QApplication::processEvents();
+
+    EXPECT_EQ(fileView->model()->rowCount(), fileCount);
+    EXPECT_TRUE(fileView->uniformItemSizes());
+    EXPECT_EQ(static_cast<int>(window->findChildren<QWidget*>().size()), widgetsBefore);
+    const QModelIndex last = fileView->model()->index(fileCount - 1, 0);
+    fileView->scrollTo(last);
+    EXPECT_TRUE(fileView->viewport()->rect().intersects(fileView->visualRect(last)));
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -153,6 +154,8 @@ struct SetDirectoryCase {
     char drive;
 };
 
+void PrintTo(const SetDirectoryCase& c, std::ostream* out) { *out << c.name; }
+
 class SetDirectoryTest : public FileControlsTest,
                          public ::testing::WithParamInterface<SetDirectoryCase> {};
 
@@ -303,6 +306,8 @@ struct SetFileNameCase {
     std::string edit;
     char drive;
 };
+
+void PrintTo(const SetFileNameCase& c, std::ostream* out) { *out << c.name; }
 
 // The main window starts at C:\Games\Replays with B.w3g selected.
 class SetFileNameTest : public FileControlsTest,
