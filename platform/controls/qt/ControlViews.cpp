@@ -1,0 +1,96 @@
+#include "platform/controls/qt/ControlViews.h"
+
+#include <qdrawutil.h>
+
+#include <QPainter>
+#include <QSize>
+
+#include "platform/controls/qt/QtStyling.h"
+
+PanelView::PanelView(TPanel& panel, QWidget* parent)
+    : QFrame(parent), panel_(panel), clientArea_(new QWidget(this)) {
+    setAutoFillBackground(true);
+    changed(ControlChange::Appearance);
+    panel_.SetView(this);
+}
+
+PanelView::~PanelView() { panel_.SetView(nullptr); }
+
+void PanelView::changed(ControlChange /*change*/) {
+    applyControl(*this, panel_);
+    // A single border is a one-pixel sunken line; the panel's client area starts inside it.
+    if (panel_.BorderStyle() == TBorderStyle::bsSingle) {
+        setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        setLineWidth(1);
+    } else {
+        setFrameStyle(QFrame::NoFrame);
+    }
+    applyBounds(*this, panel_);
+    clientArea_->setGeometry(contentsRect());
+    update();
+}
+
+// The outer bevel lies in the client area, under the controls; bvSpace only keeps its room.
+void PanelView::paintEvent(QPaintEvent* event) {
+    QFrame::paintEvent(event);
+    const TBevelCut bevel = panel_.BevelOuter();
+    if (bevel != TBevelCut::bvRaised && bevel != TBevelCut::bvLowered) return;
+    QPainter painter(this);
+    qDrawShadeRect(&painter, contentsRect(), palette(), bevel == TBevelCut::bvLowered);
+}
+
+LabelView::LabelView(TLabel& label, QWidget* parent) : QLabel(parent), label_(label) {
+    setTextFormat(Qt::PlainText);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    changed(ControlChange::Appearance);
+    label_.SetView(this);
+}
+
+LabelView::~LabelView() { label_.SetView(nullptr); }
+
+void LabelView::changed(ControlChange /*change*/) {
+    applyControl(*this, label_);
+    const QString caption = QString::fromStdString(label_.Caption());
+    setFont(fittingFont(label_.Font(), caption, QSize(label_.Width(), label_.Height())));
+    setText(caption);
+    applyBounds(*this, label_);
+}
+
+EditView::EditView(TEdit& edit, QWidget* parent)
+    : QLineEdit(parent), edit_(edit), outer_(wrapInBevel(this, edit.BevelKind())) {
+    connect(this, &QLineEdit::textEdited, this, [this](const QString& text) {
+        guardEvent([&] { edit_.SetText(text.toStdString()); });
+    });
+    changed(ControlChange::Appearance);
+    edit_.SetView(this);
+}
+
+EditView::~EditView() { edit_.SetView(nullptr); }
+
+void EditView::changed(ControlChange /*change*/) {
+    applyControl(*this, edit_);
+    setReadOnly(edit_.ReadOnly());
+    const QString text = QString::fromStdString(edit_.Text());
+    // Setting the same text again would move the cursor under the user's hands.
+    if (text != this->text()) setText(text);
+    applyBounds(*outer_, edit_);
+}
+
+SpeedButtonView::SpeedButtonView(TSpeedButton& button, QWidget* parent)
+    : QToolButton(parent), button_(button) {
+    // A speed button never takes the focus, as it has no window of its own in the VCL.
+    setFocusPolicy(Qt::NoFocus);
+    setToolButtonStyle(Qt::ToolButtonTextOnly);
+    connect(this, &QToolButton::clicked, this, [this] { guardEvent([this] { button_.Click(); }); });
+    changed(ControlChange::Appearance);
+    button_.SetView(this);
+}
+
+SpeedButtonView::~SpeedButtonView() { button_.SetView(nullptr); }
+
+void SpeedButtonView::changed(ControlChange /*change*/) {
+    applyControl(*this, button_);
+    setText(QString::fromStdString(button_.Caption()));
+    setAutoRaise(button_.Flat());
+    applyBounds(*this, button_);
+}

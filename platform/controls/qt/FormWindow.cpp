@@ -1,0 +1,174 @@
+#include "platform/controls/qt/FormWindow.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+#include <algorithm>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "platform/controls/FileCtrl.h"
+#include "platform/controls/qt/ControlViews.h"
+#include "platform/controls/qt/FileControlViews.h"
+#include "platform/controls/qt/QtStyling.h"
+
+namespace {
+
+// Where the platform never reports the window as activated (a bare X server, say), its first
+// showing counts as its activation once this time has passed.
+constexpr int activationFallbackMs = 300;
+
+// Builds the widgets of a form's controls into the form's window, each inside the widget of
+// its parent control, and knows afterwards which widget shows which control.
+class WidgetBuilder final : public ControlVisitor {
+public:
+    explicit WidgetBuilder(QWidget* window) : parent_(window) {}
+
+    void visit(TForm& form) override { buildControlsOf(form, parent_); }
+    void visit(TPanel& panel) override {
+        auto* view = new PanelView(panel, parent_);
+        record(panel, view);
+        buildControlsOf(panel, view->clientArea());
+    }
+    void visit(TLabel& label) override { record(label, new LabelView(label, parent_)); }
+    void visit(TEdit& edit) override { record(edit, (new EditView(edit, parent_))->outer()); }
+    void visit(TSpeedButton& button) override {
+        record(button, new SpeedButtonView(button, parent_));
+    }
+    void visit(TDriveComboBox& drives) override {
+        recordPlaced(drives, createDriveComboView(drives, parent_));
+    }
+    void visit(TDirectoryListBox& folders) override {
+        recordPlaced(folders, createDirectoryListView(folders, parent_));
+    }
+    void visit(TFileListBox& files) override {
+        recordPlaced(files, createFileListView(files, parent_));
+    }
+
+    // The widgets that take the focus by Tab, in the controls' tab order: each windowed
+    // control's own controls follow it, ordered by TabOrder and then by creation.
+    std::vector<QWidget*> tabOrder(const TWinControl& root) const {
+        std::vector<QWidget*> order;
+        appendTabOrder(root, order);
+        return order;
+    }
+
+private:
+    void buildControlsOf(TWinControl& control, QWidget* clientArea) {
+        QWidget* const outer = std::exchange(parent_, clientArea);
+        for (TControl* child : control.Controls()) child->Accept(*this);
+        parent_ = outer;
+    }
+
+    void record(const TControl& control, QWidget* widget) { widgets_[&control] = widget; }
+    void recordPlaced(const TControl& control, QWidget* widget) {
+        applyBounds(*widget, control);
+        record(control, widget);
+    }
+
+    void appendTabOrder(const TWinControl& parent, std::vector<QWidget*>& order) const {
+        std::vector<const TWinControl*> windowed;
+        for (const TControl* child : parent.Controls()) {
+            if (const auto* control = dynamic_cast<const TWinControl*>(child))
+                windowed.push_back(control);
+        }
+        std::stable_sort(windowed.begin(), windowed.end(),
+                         [](auto* a, auto* b) { return a->TabOrder() < b->TabOrder(); });
+        for (const TWinControl* control : windowed) {
+            if (QWidget* widget = focusTarget(*control)) order.push_back(widget);
+            appendTabOrder(*control, order);
+        }
+    }
+
+    QWidget* focusTarget(const TControl& control) const {
+        const auto found = widgets_.find(&control);
+        if (found == widgets_.end()) return nullptr;
+        QWidget* target = found->second->focusProxy() ? found->second->focusProxy() : found->second;
+        return (target->focusPolicy() & Qt::TabFocus) != 0 ? target : nullptr;
+    }
+
+    QWidget* parent_;
+    std::unordered_map<const TControl*, QWidget*> widgets_;
+};
+
+Qt::WindowFlags flagsFor(TFormBorderStyle style) {
+    if (style == TFormBorderStyle::bsToolWindow)
+        return Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+    return Qt::Window;
+}
+
+}  // namespace
+
+FormWindow::FormWindow(TForm& form) : form_(form) {
+    setAutoFillBackground(true);
+    changed(ControlChange::Appearance);
+    WidgetBuilder builder(this);
+    form_.Accept(builder);
+    const std::vector<QWidget*> order = builder.tabOrder(form_);
+    for (std::size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
+    if (!order.empty()) firstInTabOrder_ = order.front();
+    form_.SetView(this);
+}
+
+FormWindow::~FormWindow() { form_.SetView(nullptr); }
+
+void FormWindow::present() {
+    if (!shownBefore_) placeForFirstShow();
+    show();
+    raise();
+    activateWindow();
+    if (shownBefore_) return;
+    shownBefore_ = true;
+    QTimer::singleShot(activationFallbackMs, this, [this] {
+        if (isVisible()) activate();
+    });
+}
+
+void FormWindow::placeForFirstShow() {
+    if (form_.Position() == TPosition::poDesktopCenter) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(QGuiApplication::primaryScreen()->availableGeometry().center());
+        move(frame.topLeft());
+    } else {
+        move(form_.Left(), form_.Top());
+    }
+    if (firstInTabOrder_ != nullptr) firstInTabOrder_->setFocus();
+}
+
+void FormWindow::changed(ControlChange /*change*/) {
+    setWindowTitle(QString::fromStdString(form_.Caption()));
+    applyControl(*this, form_);
+    const Qt::WindowFlags flags = flagsFor(form_.BorderStyle());
+    if (windowFlags() != flags) {
+        const bool wasVisible = isVisible();
+        setWindowFlags(flags);  // which hides the window
+        if (wasVisible) show();
+    }
+    const QSize client(form_.ClientWidth(), form_.ClientHeight());
+    if (form_.AutoSize() || form_.BorderStyle() != TFormBorderStyle::bsSizeable) {
+        setFixedSize(client);
+    } else {
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        resize(client);
+    }
+}
+
+bool FormWindow::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::WindowActivate) activate();
+    return handled;
+}
+
+// The model decides whether the window goes: it hides it itself when OnClose let it close.
+// Once the application is ending no close handler runs.
+void FormWindow::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    if (!Application->Terminated()) guardEvent([this] { form_.Close(); });
+}
+
+void FormWindow::activate() {
+    guardEvent([this] { form_.Activate(); });
+}
