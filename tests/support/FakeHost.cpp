@@ -41,6 +41,15 @@ std::string readFile(const fs::path& file) {
     return content.str();
 }
 
+std::string wineUserHive(const std::string& keys) {
+    return "WINE REGISTRY Version 2\n"
+           ";; All keys relative to \\\\User\\\\S-1-5-21-0-0-0-1000\n"
+           "\n"
+           "#arch=win64\n"
+           "\n" +
+           keys;
+}
+
 FakeHost::FakeHost() {
     fs::create_directories(prefix() / "dosdevices");
     fs::create_directories(driveC() / "windows");

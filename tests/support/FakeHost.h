@@ -25,6 +25,10 @@ private:
 void writeFile(const std::filesystem::path& file, const std::string& content);
 std::string readFile(const std::filesystem::path& file);
 
+// The text of a user.reg as Wine writes it: its header and preamble, then `keys`, the key and
+// value lines exactly as they stand in the file.
+std::string wineUserHive(const std::string& keys);
+
 // A fake home folder with a Wine prefix in it (~/.wine): "dosdevices" with c: linked to
 // drive_c and z: linked to the fake home's root, and drive_c/windows. Nothing outside the
 // temporary folder is touched.
@@ -36,6 +40,7 @@ public:
     std::filesystem::path home() const { return root() / "home"; }
     std::filesystem::path prefix() const { return home() / ".wine"; }
     std::filesystem::path driveC() const { return prefix() / "drive_c"; }
+    std::filesystem::path userHive() const { return prefix() / "user.reg"; }
 
     // Links drive `letter` ("d") to `target` in dosdevices; the target need not exist.
     void linkDrive(char letter, const std::filesystem::path& target);

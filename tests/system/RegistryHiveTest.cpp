@@ -1,0 +1,220 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "platform/system/RegistryHive.h"
+#include "tests/support/FakeHost.h"
+
+using sys::RegistryHive;
+using sys::RegistryType;
+using testing_support::wineUserHive;
+using namespace std::string_literals;
+
+namespace {
+
+constexpr const char* gameKey = "Software\\Blizzard Entertainment\\Warcraft III";
+
+// Every form of value Wine writes, as it writes them.
+const std::string everyValueType =
+    wineUserHive(R"([Software\\Blizzard Entertainment\\Warcraft III] 1700000000
+#time=1da0c1e2f3a4b5c
+@="default text"
+"InstallPath"="C:\\Games\\Warcraft III"
+"Expand"=str(2):"%ProgramFiles%\\Warcraft III"
+"Multi"=str(7):"one\0two\0"
+"Plain"=str:"plain"
+"Count"=dword:0000000a
+"Blob"=hex:de,ad,be,ef
+"Empty"=hex:
+"EmptyString"=hex(1):
+"Qword"=hex(b):01,02,03,04,05,06,07,08
+"Long"=hex:00,01,02,03,04,05,06,07,08,09,0a,0b,0c,0d,0e,0f,10,11,12,13,14,15,16,\
+  17,18,19,1a,1b,1c,1d,1e,1f,20,21,22,23,24,25,26,27,28,29,2a,2b,2c,2d,2e,2f,\
+  30
+"Utf16"=hex(2):25,00,41,00,25,00,00,00
+"Quoted"="say \"hi\" \\ bye"
+"Controls"="a\tb\nc\rd\ae\x1b"
+"Octal"="\0017"
+"Nul"="a\0b"
+"\x418\x43c\x44f"="\x417\x43d\x430\x447\x435\x43d\x438\x435"
+"FourDigits"="\x041a1"
+"Emoji"="\xd83d\xde00"
+"LoneSurrogate"="\xd83d!"
+"Utf8InFile"="Путь"
+  "Spaced"  =  "spaced"
+
+[Software\\\x41a\x43b\x44e\x447] 1700000000
+"\x418\x43c\x44f"="ключ"
+)");
+
+struct ValueCase {
+    const char* name;
+    RegistryType type;
+    std::string data;
+};
+
+TEST(RegistryHive, ReadsEveryValueTypeWineWrites) {
+    const std::string longBytes = [] {
+        std::string bytes;
+        for (char byte = 0; byte <= 0x30; ++byte) bytes += byte;
+        return bytes;
+    }();
+    const ValueCase cases[] = {
+        {"", RegistryType::String, "default text"},
+        {"InstallPath", RegistryType::String, "C:\\Games\\Warcraft III"},
+        {"Expand", RegistryType::ExpandString, "%ProgramFiles%\\Warcraft III"},
+        {"Multi", RegistryType::MultiString, "one\0two\0"s},
+        {"Plain", RegistryType::String, "plain"},
+        {"Count", RegistryType::DWord, "\x0a\0\0\0"s},
+        {"Blob", RegistryType::Binary, "\xde\xad\xbe\xef"},
+        {"Empty", RegistryType::Binary, ""},
+        {"EmptyString", RegistryType::String, ""},
+        {"Qword", RegistryType::QWord, "\x01\x02\x03\x04\x05\x06\x07\x08"},
+        {"Long", RegistryType::Binary, longBytes},
+        {"Utf16", RegistryType::ExpandString, "%A%"},
+        {"Quoted", RegistryType::String, "say \"hi\" \\ bye"},
+        {"Controls", RegistryType::String, "a\tb\nc\rd\ae\x1b"},
+        {"Octal", RegistryType::String,
+         "\x01"
+         "7"},
+        {"Nul", RegistryType::String, "a\0b"s},
+        {"Имя", RegistryType::String, "Значение"},
+        {"FourDigits", RegistryType::String, "К1"},
+        {"Emoji", RegistryType::String, "\xF0\x9F\x98\x80"},
+        {"LoneSurrogate", RegistryType::String, "\xEF\xBF\xBD!"},
+        {"Utf8InFile", RegistryType::String, "Путь"},
+        {"Spaced", RegistryType::String, "spaced"},
+    };
+    const RegistryHive hive = RegistryHive::parse(everyValueType);
+    for (const auto& expected : cases) {
+        SCOPED_TRACE(expected.name);
+        const auto value = hive.value(gameKey, expected.name);
+        ASSERT_TRUE(value.has_value());
+        EXPECT_EQ(value->type, expected.type);
+        EXPECT_EQ(value->data, expected.data);
+    }
+}
+
+TEST(RegistryHive, MatchesKeysAndNamesWithoutRegardToCase) {
+    const RegistryHive hive = RegistryHive::parse(everyValueType);
+    const std::pair<const char*, const char*> spellings[][2] = {
+        {{"software\\BLIZZARD ENTERTAINMENT\\warcraft iii", "installpath"},
+         {gameKey, "InstallPath"}},
+        {{gameKey, "ИМЯ"}, {gameKey, "Имя"}},
+        {{"SOFTWARE\\КЛЮЧ", "имя"}, {"Software\\Ключ", "Имя"}},
+    };
+    for (const auto& [spelling, original] : spellings) {
+        SCOPED_TRACE(std::string(spelling.first) + " " + spelling.second);
+        const auto value = hive.value(spelling.first, spelling.second);
+        ASSERT_TRUE(value.has_value());
+        EXPECT_EQ(value->data, hive.value(original.first, original.second)->data);
+    }
+    EXPECT_EQ(hive.value("Software\\Ключ", "Имя")->data, "ключ");
+}
+
+TEST(RegistryHive, KeyThatAppearsTwiceInOtherCaseIsOneKey) {
+    const RegistryHive hive = RegistryHive::parse(wineUserHive(R"([Software\\Game] 1
+"First"="1"
+"Shared"="old"
+
+[software\\GAME] 2
+"Second"="2"
+"SHARED"="new"
+)"));
+    EXPECT_EQ(hive.value("Software\\Game", "First")->data, "1");
+    EXPECT_EQ(hive.value("Software\\Game", "Second")->data, "2");
+    EXPECT_EQ(hive.value("Software\\Game", "Shared")->data, "new");
+}
+
+TEST(RegistryHive, KnowsWhichKeysExist) {
+    const RegistryHive hive = RegistryHive::parse(everyValueType);
+    EXPECT_TRUE(hive.hasKey(""));
+    EXPECT_TRUE(hive.hasKey(gameKey));
+    EXPECT_TRUE(hive.hasKey("Software"));
+    EXPECT_TRUE(hive.hasKey("software\\blizzard entertainment"));
+    EXPECT_TRUE(hive.hasKey("\\Software\\\\Blizzard Entertainment\\Warcraft III\\"));
+    EXPECT_FALSE(hive.hasKey("Software\\Blizzard"));
+    EXPECT_FALSE(hive.hasKey("Software\\Blizzard Entertainment\\Warcraft III\\Sub"));
+    EXPECT_FALSE(hive.value("Software", "InstallPath").has_value());
+    EXPECT_FALSE(hive.value(gameKey, "Missing").has_value());
+}
+
+TEST(RegistryHive, ReadsValuesOfTheRootKey) {
+    const RegistryHive hive = RegistryHive::parse(wineUserHive(R"([] 1700000000
+"AtRoot"="root"
+)"));
+    EXPECT_EQ(hive.value("", "AtRoot")->data, "root");
+    EXPECT_FALSE(hive.hasKey("Software"));
+}
+
+TEST(RegistryHive, LoadsAFileWithWindowsLineEnds) {
+    testing_support::TempFolder folder;
+    testing_support::writeFile(folder.path() / "user.reg",
+                               "WINE REGISTRY Version 2\r\n\r\n[Software\\\\Game] 0\r\n"
+                               "\"Bytes\"=hex:01,\\\r\n  02\r\n\"Text\"=\"text\"\r\n");
+    const RegistryHive hive = RegistryHive::load((folder.path() / "user.reg").string());
+    EXPECT_EQ(hive.value("Software\\Game", "Bytes")->data, "\x01\x02");
+    EXPECT_EQ(hive.value("Software\\Game", "Text")->data, "text");
+}
+
+TEST(RegistryHive, MissingFileIsAnEmptyHive) {
+    testing_support::TempFolder folder;
+    const RegistryHive hive = RegistryHive::load((folder.path() / "user.reg").string());
+    EXPECT_TRUE(hive.hasKey(""));
+    EXPECT_FALSE(hive.hasKey("Software"));
+    EXPECT_FALSE(RegistryHive::load("").hasKey("Software"));
+}
+
+struct DamageCase {
+    const char* description;
+    std::string text;
+};
+
+// "InstallPath" must not be read from any of these; none may crash the reader.
+TEST(RegistryHive, DamagedFilesGiveNoValue) {
+    const std::string key = "[Software\\\\Blizzard Entertainment\\\\Warcraft III] 1700000000\n";
+    const DamageCase cases[] = {
+        {"empty file", ""},
+        {"header only", "WINE REGISTRY Version 2"},
+        {"no header", key + "\"InstallPath\"=\"C:\\\\Games\"\n"},
+        {"another version", "WINE REGISTRY Version 23\n" + key + "\"InstallPath\"=\"x\"\n"},
+        {"cut inside the key line", wineUserHive("[Software\\\\Blizzard Entertai")},
+        {"cut key line, then values",
+         wineUserHive(key + "[Software\\\\Other\n\"InstallPath\"=\"x\"")},
+        {"cut inside the name", wineUserHive(key + "\"InstallPa")},
+        {"cut after the name", wineUserHive(key + "\"InstallPath\"=")},
+        {"cut inside the text", wineUserHive(key + "\"InstallPath\"=\"C:\\\\Ga")},
+        {"cut inside an escape", wineUserHive(key + "\"InstallPath\"=\"C:\\")},
+        {"cut inside str(2)", wineUserHive(key + "\"InstallPath\"=str(2")},
+        {"cut before a continuation", wineUserHive(key + "\"InstallPath\"=hex:01,02,\\")},
+        {"cut inside hex(N)", wineUserHive(key + "\"InstallPath\"=hex(2")},
+        {"garbage in hex", wineUserHive(key + "\"InstallPath\"=hex:01,zz\n")},
+        {"byte over ff", wineUserHive(key + "\"InstallPath\"=hex:100\n")},
+        {"garbage type", wineUserHive(key + "\"InstallPath\"=hex(zz):01\n")},
+        {"unknown tag", wineUserHive(key + "\"InstallPath\"=text:\"x\"\n")},
+        {"no equals sign", wineUserHive(key + "\"InstallPath\" \"x\"\n")},
+        {"value before any key", wineUserHive("\"InstallPath\"=\"x\"\n")},
+        {"NUL inside the text", wineUserHive(key + "\"InstallPath\"=\"C:\0\"\n"s)},
+        {"binary noise", "WINE REGISTRY Version 2\n\xff\xfe[\\\x80\"\0\x01\\"s},
+    };
+    for (const auto& damaged : cases) {
+        SCOPED_TRACE(damaged.description);
+        EXPECT_FALSE(RegistryHive::parse(damaged.text).value(gameKey, "InstallPath").has_value());
+    }
+}
+
+TEST(RegistryHive, DamageCostsOnlyTheLinesItTouches) {
+    const RegistryHive hive = RegistryHive::parse(wineUserHive(R"([Software\\Game] 0
+"Before"="kept"
+"Broken"=hex:01,zz
+this line means nothing
+"After"="kept too"
+"Cut"="C:\\Ga)"));
+    EXPECT_EQ(hive.value("Software\\Game", "Before")->data, "kept");
+    EXPECT_EQ(hive.value("Software\\Game", "After")->data, "kept too");
+    EXPECT_FALSE(hive.value("Software\\Game", "Broken").has_value());
+    EXPECT_FALSE(hive.value("Software\\Game", "Cut").has_value());
+}
+
+}  // namespace
