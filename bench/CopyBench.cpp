@@ -1,0 +1,92 @@
+// Copying a replay through copyFileNoOverwrite, against its floor: a plain read/write loop
+// with fsync into a new file of the same folder. Each iteration copies to a fresh name; the
+// copy is removed outside the timed part.
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "bench/BenchHost.h"
+#include "platform/system/FileCopy.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A source file of the benchmark's size and an empty target folder beside it.
+class CopyFolders {
+public:
+    explicit CopyFolders(std::size_t size) {
+        fs::create_directory(target());
+        std::ofstream out(source(), std::ios::binary);
+        const std::string block(std::size_t{1} << 20, 'r');
+        for (std::size_t written = 0; written < size; written += block.size())
+            out.write(block.data(), static_cast<std::streamsize>(block.size()));
+    }
+
+    fs::path source() const { return scratch_.path() / "source.w3g"; }
+    fs::path target() const { return scratch_.path() / "replay"; }
+
+private:
+    bench::ScratchFolder scratch_;
+};
+
+std::size_t sizeOf(const benchmark::State& state) {
+    return static_cast<std::size_t>(state.range(0)) << 20;
+}
+
+// Times `copy(source, target)` into fresh target names, removing each copy untimed.
+template <typename Copy>
+void runCopies(benchmark::State& state, const CopyFolders& folders, Copy copy) {
+    int count = 0;
+    for (auto _ : state) {
+        const fs::path target = folders.target() / ("copy" + std::to_string(++count) + ".w3g");
+        if (!copy(folders.source(), target)) {
+            state.SkipWithError("copy failed");
+            break;
+        }
+        state.PauseTiming();
+        fs::remove(target);
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * sizeOf(state)));
+}
+
+void copyFileNoOverwrite(benchmark::State& state) {
+    bench::useBareHost();
+    const CopyFolders folders(sizeOf(state));
+    runCopies(state, folders, [](const fs::path& source, const fs::path& target) {
+        return !sys::copyFileNoOverwrite(bench::windowsPathOf(source),
+                                         bench::windowsPathOf(target));
+    });
+}
+
+bool readWriteFsync(const fs::path& source, const fs::path& target) {
+    const int from = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    const int to = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    std::vector<char> buffer(std::size_t{1} << 20);
+    bool copied = from >= 0 && to >= 0;
+    for (ssize_t got = 0; copied && (got = ::read(from, buffer.data(), buffer.size())) != 0;)
+        copied = got > 0 && ::write(to, buffer.data(), static_cast<std::size_t>(got)) == got;
+    copied = copied && ::fsync(to) == 0;
+    if (from >= 0) ::close(from);
+    if (to >= 0) ::close(to);
+    return copied;
+}
+
+void readWriteFsyncFloor(benchmark::State& state) {
+    const CopyFolders folders(sizeOf(state));
+    runCopies(state, folders, readWriteFsync);
+}
+
+// Sizes in MiB; each size next to its floor.
+BENCHMARK(copyFileNoOverwrite)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(readWriteFsyncFloor)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(copyFileNoOverwrite)->Arg(256)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(readWriteFsyncFloor)->Arg(256)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,93 @@
+// Listing the replays of a big folder through filesMatching, against its floor: a bare
+// readdir of the same folder, keeping the names that end in ".w3g", and a sort.
+
+#include <benchmark/benchmark.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bench/BenchHost.h"
+#include "platform/system/FolderListing.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A folder of `count` empty files, half of them replays, in no particular order on disk.
+class ListingFolder {
+public:
+    explicit ListingFolder(int count) {
+        for (int i = 0; i < count; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, i % 2 ? "Replay %06d.txt" : "replay %06d.W3G",
+                          (i * 7919) % count);
+            ::close(::open((path() / name).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+        }
+    }
+
+    const fs::path& path() const { return scratch_.path(); }
+
+private:
+    bench::ScratchFolder scratch_;
+};
+
+// Made once for each size and kept for the whole run.
+const ListingFolder& listingFolder(benchmark::State& state) {
+    static std::map<std::int64_t, std::unique_ptr<ListingFolder>> folders;
+    auto& folder = folders[state.range(0)];
+    if (!folder) folder = std::make_unique<ListingFolder>(static_cast<int>(state.range(0)));
+    return *folder;
+}
+
+void countPerFile(benchmark::State& state) {
+    state.counters["per_file"] = benchmark::Counter(
+        static_cast<double>(state.range(0)),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void filesMatching(benchmark::State& state) {
+    bench::useBareHost();
+    const std::string folder = bench::windowsPathOf(listingFolder(state).path());
+    for (auto _ : state) {
+        const std::vector<std::string> names = sys::filesMatching(folder, "*.w3g");
+        if (names.size() != static_cast<std::size_t>(state.range(0) / 2)) {
+            state.SkipWithError("wrong number of replays");
+            break;
+        }
+        benchmark::DoNotOptimize(names.data());
+    }
+    countPerFile(state);
+}
+
+bool isReplay(std::string_view name) {
+    return name.size() >= 4 && name.substr(name.size() - 4) == ".W3G";
+}
+
+void readdirAndSortFloor(benchmark::State& state) {
+    const fs::path& folder = listingFolder(state).path();
+    for (auto _ : state) {
+        std::vector<std::string> names;
+        DIR* listing = ::opendir(folder.c_str());
+        while (const dirent* entry = ::readdir(listing)) {
+            if (entry->d_type == DT_REG && isReplay(entry->d_name))
+                names.emplace_back(entry->d_name);
+        }
+        ::closedir(listing);
+        std::sort(names.begin(), names.end());
+        benchmark::DoNotOptimize(names.data());
+    }
+    countPerFile(state);
+}
+
+BENCHMARK(filesMatching)->RangeMultiplier(10)->Range(1'000, 100'000)->UseRealTime();
+BENCHMARK(readdirAndSortFloor)->RangeMultiplier(10)->Range(1'000, 100'000)->UseRealTime();
+
+}  // namespace
