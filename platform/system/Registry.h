@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+
+#include "platform/system/RegistryHive.h"
+
+// The VCL's registry reader, as far as the program uses it: a key of HKEY_CURRENT_USER read
+// like an INI file whose sections are its subkeys. Here the hive is the Wine prefix's user.reg
+// (sys::currentHost().userHive), read when the object is made and let go with it. Nothing is
+// written, since the Wine server owns that file: where the VCL would create a missing key, the
+// reader behaves as for a key that can be neither opened nor created and reads at the root of
+// HKEY_CURRENT_USER instead.
+class TRegIniFile {
+public:
+    explicit TRegIniFile(const std::string& keyPath);
+
+    // The text of the string value `Ident` in the subkey `Section` of the key ("" for the key
+    // itself; a section that starts with "\" is taken from the root), or `Default` when there
+    // is no such value. REG_SZ and REG_EXPAND_SZ read as stored, without expanding anything;
+    // a value of another type raises ERegistryException, unless its data is empty, which
+    // reads as "".
+    std::string ReadString(const std::string& Section, const std::string& Ident,
+                           const std::string& Default) const;
+
+private:
+    sys::RegistryHive hive_;
+    std::string currentKey_;  // below HKEY_CURRENT_USER; empty for the root itself
+};
