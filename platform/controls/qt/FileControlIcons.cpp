@@ -4,17 +4,17 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPolygonF>
+#include <cmath>
 
 namespace {
 
-// Every picture is drawn on a grid of 16 × 16 units; outlines run along the middle of a unit
-// so that they fall on whole pixels.
+// Every picture is drawn on a grid of 16 × 16 units, and the file's also on one of 12 × 12 for
+// short rows; outlines run along the middle of a unit so that they fall on whole pixels.
 using Painting = void (*)(QPainter&);
 
-QIcon paintedIcon(Painting paint) {
-    QIcon icon;
+void addPixmaps(QIcon& icon, int side, Painting paint) {
     for (const int scale : {1, 2}) {
-        QPixmap pixmap(16 * scale, 16 * scale);
+        QPixmap pixmap(side * scale, side * scale);
         pixmap.fill(Qt::transparent);
         {
             QPainter painter(&pixmap);
@@ -24,6 +24,11 @@ QIcon paintedIcon(Painting paint) {
         }
         icon.addPixmap(pixmap);
     }
+}
+
+QIcon paintedIcon(Painting paint) {
+    QIcon icon;
+    addPixmaps(icon, 16, paint);
     return icon;
 }
 
@@ -99,14 +104,21 @@ void paintOpenFolder(QPainter& painter) {
         {QPointF(4.5, 8.5), QPointF(15.5, 8.5), QPointF(13.5, 13.5), QPointF(1.5, 13.5)}));
 }
 
-void paintFile(QPainter& painter) {
+void paintPage(QPainter& painter, qreal side) {
+    const qreal fold = std::floor(side * 3 / 16), left = fold + 0.5, right = side - left;
     outlined(painter, QColor(0x70, 0x70, 0x70), Qt::white);
-    painter.drawPolygon(QPolygonF({QPointF(3.5, 1.5), QPointF(9.5, 1.5), QPointF(12.5, 4.5),
-                                   QPointF(12.5, 14.5), QPointF(3.5, 14.5)}));
-    painter.drawPolyline(QPolygonF({QPointF(9.5, 1.5), QPointF(9.5, 4.5), QPointF(12.5, 4.5)}));
+    painter.drawPolygon(
+        QPolygonF({QPointF(left, 0.5), QPointF(right - fold, 0.5), QPointF(right, fold + 0.5),
+                   QPointF(right, side - 0.5), QPointF(left, side - 0.5)}));
+    painter.drawPolyline(QPolygonF({QPointF(right - fold, 0.5), QPointF(right - fold, fold + 0.5),
+                                    QPointF(right, fold + 0.5)}));
     painter.setPen(QPen(QColor(0xa0, 0xa0, 0xa0), 1));
-    for (const qreal y : {7.5, 9.5, 11.5}) painter.drawLine(QPointF(5.5, y), QPointF(10.5, y));
+    for (qreal y = fold + 3.5; y < side - 2; y += 2)
+        painter.drawLine(QPointF(left + 2, y), QPointF(right - 2, y));
 }
+
+void paintFile(QPainter& painter) { paintPage(painter, 16); }
+void paintSmallFile(QPainter& painter) { paintPage(painter, 12); }
 
 }  // namespace
 
@@ -138,6 +150,10 @@ const QIcon& folderIcon(bool open) {
 }
 
 const QIcon& fileIcon() {
-    static const QIcon file = paintedIcon(paintFile);
+    static const QIcon file = [] {
+        QIcon icon = paintedIcon(paintFile);
+        addPixmaps(icon, 12, paintSmallFile);
+        return icon;
+    }();
     return file;
 }

@@ -6,7 +6,6 @@
 #include <QListView>
 #include <QScopedValueRollback>
 #include <QStyledItemDelegate>
-#include <algorithm>
 #include <functional>
 
 #include "platform/controls/FileCtrl.h"
@@ -163,7 +162,8 @@ protected:
 private:
     void applyAppearance() {
         applyControl(*this, control_);
-        const int iconSide = std::min(16, control_.ItemHeight());
+        // The pictures come in 16 pixels, and in 12 for shorter rows.
+        const int iconSide = control_.ItemHeight() < 16 ? 12 : 16;
         setIconSize({iconSide, iconSide});
         // The row height lives in the delegate; the view measures rows again.
         scheduleDelayedItemsLayout();
