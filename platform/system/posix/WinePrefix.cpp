@@ -112,9 +112,7 @@ std::vector<std::string> candidatePrefixes(const HostEnvironment& environment) {
         for (const auto& entry : sortedEntries(folder, true)) candidates.push_back(entry + suffix);
     };
 
-    const std::string configHome = environment.xdgConfigHome && !environment.xdgConfigHome->empty()
-                                       ? *environment.xdgConfigHome
-                                       : home + "/.config";
+    const std::string configHome = environment.xdgConfigHome.value_or(home + "/.config");
     for (const auto& games : {configHome + "/lutris/games", home + "/.local/share/lutris/games"}) {
         for (const auto& config : sortedEntries(games, false)) {
             if (!config.ends_with(".yml")) continue;
