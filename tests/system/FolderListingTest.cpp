@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/system/FolderListing.h"
+#include "tests/support/FakeHost.h"
+
+namespace fs = std::filesystem;
+using testing_support::FakeHost;
+using testing_support::writeFile;
+using Names = std::vector<std::string>;
+
+namespace {
+
+// The folder C:\Replays, with files and folders of every sort the lists must tell apart.
+class FolderListingTest : public ::testing::Test {
+protected:
+    FolderListingTest() {
+        host_.install();
+        fs::create_directories(folder());
+    }
+
+    fs::path folder() const { return host_.driveC() / "Replays"; }
+
+    void addFiles(const Names& names) const {
+        for (const std::string& name : names) writeFile(folder() / name, "");
+    }
+    void addFolders(const Names& names) const {
+        for (const std::string& name : names) fs::create_directories(folder() / name);
+    }
+
+    FakeHost host_;
+};
+
+TEST_F(FolderListingTest, FilesMatchingListsOrdinaryFilesThatMatchTheMask) {
+    addFiles({"b.w3g", "A.W3G", "notes.txt", ".hidden.w3g", "back\\slash.w3g", "REPLAY.w3g.bak"});
+    addFolders({"folder.w3g"});
+    fs::create_symlink(folder() / "b.w3g", folder() / "link.w3g");
+    fs::create_symlink(folder() / "missing.w3g", folder() / "dangling.w3g");
+    fs::create_directory_symlink(host_.driveC(), folder() / "folder-link.w3g");
+    EXPECT_EQ(sys::filesMatching("C:\\Replays", "*.w3g"), (Names{"A.W3G", "b.w3g", "link.w3g"}));
+    EXPECT_EQ(sys::filesMatching("c:\\replays\\", "*.*"),
+              (Names{"A.W3G", "b.w3g", "link.w3g", "notes.txt", "REPLAY.w3g.bak"}));
+}
+
+TEST_F(FolderListingTest, SubfoldersListsFoldersAndLinksToThem) {
+    addFolders({"Replay", "alpha", ".hidden", "Beta", "back\\slash"});
+    addFiles({"file"});
+    fs::create_directory_symlink(host_.driveC(), folder() / "linked");
+    fs::create_directory_symlink(folder() / "missing", folder() / "dangling");
+    EXPECT_EQ(sys::subfolders("C:\\Replays"), (Names{"alpha", "Beta", "linked", "Replay"}));
+}
+
+TEST_F(FolderListingTest, SortsWithoutRegardToCaseThenByBytes) {
+    addFiles({"b", "B", "a", "C", "ab", "A_", "бета", "Альфа", "Éte", "ete"});
+    EXPECT_EQ(sys::filesMatching("C:\\Replays", "*"),
+              (Names{"a", "A_", "ab", "B", "b", "C", "ete", "Éte", "Альфа", "бета"}));
+}
+
+// Such names are told apart only after the shared part, some only after its next eight bytes.
+TEST_F(FolderListingTest, SortsNamesThatShareALongPrefix) {
+    Names sorted;
+    for (const char* tail : {"", "1", "10", "12345678a", "12345678B", "1a", "9", "Z", "z"})
+        sorted.push_back(std::string("Replay_2024-05-01_") + tail + ".w3g");
+    addFiles(Names(sorted.rbegin(), sorted.rend()));
+    EXPECT_EQ(sys::filesMatching("C:\\Replays", "*.w3g"), sorted);
+}
+
+TEST_F(FolderListingTest, ListsNamesThatAreNotUtf8ByteExact) {
+    const std::string cp1251File = "\xcf\xf0\xe8\xec\xe5\xf0.w3g";  // "Пример.w3g" in cp1251
+    const std::string cp1251Folder = "\xcf\xe0\xef\xea\xe0";        // "Папка"
+    addFiles({cp1251File, "a.w3g"});
+    addFolders({cp1251Folder});
+    EXPECT_EQ(sys::filesMatching("C:\\Replays", "*.W3G"), (Names{"a.w3g", cp1251File}));
+    EXPECT_EQ(sys::subfolders("C:\\Replays"), Names{cp1251Folder});
+    EXPECT_TRUE(sys::fileExists("C:\\Replays\\" + cp1251File));
+    EXPECT_TRUE(sys::folderExists("C:\\Replays\\" + cp1251Folder));
+}
+
+TEST_F(FolderListingTest, MissingFolderListsNothing) {
+    EXPECT_EQ(sys::filesMatching("C:\\Gone", "*"), Names{});
+    EXPECT_EQ(sys::subfolders("C:\\Gone"), Names{});
+    EXPECT_EQ(sys::subfolders("Q:\\"), Names{});
+    addFiles({"a.w3g"});
+    fs::remove_all(folder());
+    EXPECT_EQ(sys::filesMatching("C:\\Replays", "*"), Names{});
+}
+
+TEST_F(FolderListingTest, UnreadableFolderListsNothing) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root reads every folder";
+    addFiles({"a.w3g"});
+    addFolders({"sub"});
+    fs::permissions(folder(), fs::perms::none);
+    EXPECT_EQ(sys::filesMatching("C:\\Replays", "*"), Names{});
+    EXPECT_EQ(sys::subfolders("C:\\Replays"), Names{});
+}
+
+TEST_F(FolderListingTest, ExistenceTellsFilesFromFolders) {
+    addFiles({"Game.w3g"});
+    addFolders({"Sub"});
+    fs::create_symlink(folder() / "Game.w3g", folder() / "link.w3g");
+    fs::create_symlink(folder() / "missing", folder() / "dangling");
+    struct Case {
+        const char* path;
+        bool isFolder;
+        bool isFile;
+    };
+    for (const Case& c :
+         {Case{"C:\\Replays", true, false}, Case{"c:\\replays\\sub\\", true, false},
+          Case{"C:\\Replays\\GAME.W3G", false, true}, Case{"C:\\Replays\\link.w3g", false, true},
+          Case{"C:\\Replays\\dangling", false, false}, Case{"C:\\Replays\\missing", false, false},
+          Case{"Q:\\", false, false}, Case{"", false, false}}) {
+        EXPECT_EQ(sys::folderExists(c.path), c.isFolder) << c.path;
+        EXPECT_EQ(sys::fileExists(c.path), c.isFile) << c.path;
+    }
+}
+
+struct MaskCase {
+    const char* name;
+    const char* mask;
+    bool matches;
+};
+
+class MatchesMaskTest : public ::testing::TestWithParam<MaskCase> {};
+
+TEST_P(MatchesMaskTest, FollowsWindowsWildcards) {
+    EXPECT_EQ(sys::matchesMask(GetParam().name, GetParam().mask), GetParam().matches);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FolderListing, MatchesMaskTest,
+    ::testing::Values(MaskCase{"name.w3g", "*.w3g", true}, MaskCase{"NAME.W3G", "*.w3g", true},
+                      MaskCase{"name.w3g.bak", "*.w3g", false}, MaskCase{"name.w3", "*.w3g", false},
+                      MaskCase{"a.w3g", "?.w3g", true}, MaskCase{"ab.w3g", "?.w3g", false},
+                      MaskCase{".w3g", "?.w3g", false}, MaskCase{"Я.w3g", "?.w3g", true},
+                      MaskCase{"ЯБЛОКО.W3G", "яблоко.*", true},
+                      MaskCase{"replay", "replay.*", true}, MaskCase{"readme", "*.*", true},
+                      MaskCase{"a.b.c", "*.*", true}, MaskCase{"abcabd", "*abd", true},
+                      MaskCase{"abcab", "*abd", false}, MaskCase{"axbyc", "a*b*c", true},
+                      MaskCase{"axbyd", "a*b*c", false}, MaskCase{"ac", "a?c", false},
+                      MaskCase{"replay.w3g", "r*?.w3g", true},
+                      MaskCase{"notes.txt", "*.w3g;*.txt", true},
+                      MaskCase{"notes.doc", "*.w3g;*.txt", false}, MaskCase{"name", "", false},
+                      MaskCase{"\xcf\xf0.w3g", "??.w3g", true}));
+
+}  // namespace
