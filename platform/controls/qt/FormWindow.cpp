@@ -122,15 +122,15 @@ void FormWindow::present() {
     if (shownBefore_) return;
     shownBefore_ = true;
     QTimer::singleShot(activationFallbackMs, this, [this] {
+        centringFrame_ = false;
         if (isVisible()) activate();
     });
 }
 
 void FormWindow::placeForFirstShow() {
     if (form_.Position() == TPosition::poDesktopCenter) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(QGuiApplication::primaryScreen()->availableGeometry().center());
-        move(frame.topLeft());
+        centreOnDesktop();
+        centringFrame_ = true;
     } else {
         move(form_.Left(), form_.Top());
     }
@@ -153,6 +153,21 @@ void FormWindow::changed(ControlChange /*change*/) {
         setMinimumSize(0, 0);
         setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         resize(client);
+    }
+}
+
+void FormWindow::centreOnDesktop() {
+    QRect frame = frameGeometry();
+    frame.moveCenter(QGuiApplication::primaryScreen()->availableGeometry().center());
+    move(frame.topLeft());
+}
+
+// A window manager adds its frame only once the window shows; the frame is what is centred.
+void FormWindow::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    if (centringFrame_ && frameGeometry().size() != size()) {
+        centringFrame_ = false;
+        centreOnDesktop();
     }
 }
 

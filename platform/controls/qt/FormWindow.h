@@ -18,13 +18,16 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void placeForFirstShow();
+    void centreOnDesktop();
     void activate();
 
     TForm& form_;
     QWidget* firstInTabOrder_ = nullptr;
     bool shownBefore_ = false;
+    bool centringFrame_ = false;
 };
