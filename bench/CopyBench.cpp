@@ -6,7 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -17,15 +17,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A source file of the benchmark's size and an empty target folder beside it.
+// A source file of the benchmark's size and an empty target folder beside it. The source is
+// on disk before the timing starts, so that its write-back does not slow the copies down.
 class CopyFolders {
 public:
     explicit CopyFolders(std::size_t size) {
         fs::create_directory(target());
-        std::ofstream out(source(), std::ios::binary);
+        const int out = ::open(source().c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
         const std::string block(std::size_t{1} << 20, 'r');
-        for (std::size_t written = 0; written < size; written += block.size())
-            out.write(block.data(), static_cast<std::streamsize>(block.size()));
+        bool written = out >= 0;
+        for (std::size_t done = 0; written && done < size; done += block.size())
+            written = ::write(out, block.data(), block.size()) == std::ssize(block);
+        written = written && ::fsync(out) == 0;
+        ::close(out);
+        if (!written) throw std::runtime_error("cannot write " + source().string());
     }
 
     fs::path source() const { return scratch_.path() / "source.w3g"; }
