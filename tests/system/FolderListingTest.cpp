@@ -80,11 +80,12 @@ TEST_F(FolderListingTest, ListsNamesThatAreNotUtf8ByteExact) {
     EXPECT_TRUE(sys::folderExists("C:\\Replays\\" + cp1251Folder));
 }
 
-TEST_F(FolderListingTest, MissingFolderListsNothing) {
+TEST_F(FolderListingTest, MissingOrVanishedFolderListsNothing) {
     EXPECT_EQ(sys::filesMatching("C:\\Gone", "*"), Names{});
     EXPECT_EQ(sys::subfolders("C:\\Gone"), Names{});
     EXPECT_EQ(sys::subfolders("Q:\\"), Names{});
     addFiles({"a.w3g"});
+    EXPECT_EQ(sys::filesMatching("C:\\Replays\\a.w3g", "*"), Names{});
     fs::remove_all(folder());
     EXPECT_EQ(sys::filesMatching("C:\\Replays", "*"), Names{});
 }

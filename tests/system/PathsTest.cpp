@@ -90,6 +90,7 @@ TEST_F(PathsTest, DriveRelativePathStartsAtThatDrivesCurrentFolder) {
     host_.linkDrive('d', host_.root() / "disc");
     host_.install(host_.driveC() / "Games");
     ASSERT_TRUE(sys::setCurrentFolder("D:\\sub"));
+    EXPECT_EQ(sys::fullPath("\\foo"), "D:\\foo");
     ASSERT_TRUE(sys::setCurrentFolder("C:\\Games"));
     EXPECT_EQ(sys::toHostPath("D:foo"), (fs::canonical(host_.root()) / "disc/sub/foo").string());
     EXPECT_EQ(sys::fullPath("d:foo\\..\\.."), "D:\\");
