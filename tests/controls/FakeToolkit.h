@@ -1,0 +1,77 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/controls/Forms.h"
+#include "platform/controls/Toolkit.h"
+
+namespace testing_support {
+
+// A toolkit without windows, installed while it lives: it records what the controls ask of
+// it, and runs what a test gives it as the user's doing inside the event loop or a modal loop.
+class FakeToolkit : public Toolkit {
+public:
+    struct Box {
+        bool error;
+        std::string caption;
+        std::string text;
+    };
+
+    FakeToolkit() : previous_(installedToolkit()) { installToolkit(this); }
+    ~FakeToolkit() override { installToolkit(previous_); }
+
+    void showForm(TForm& form) override { shown.push_back(&form); }
+    void hideForm(TForm& form) override { hidden.push_back(&form); }
+    void runModal(TForm& form) override {
+        shownModally.push_back(&form);
+        if (whileModal) whileModal(form);
+    }
+    void endModal(TForm& form) override { endedModal.push_back(&form); }
+    void formDestroyed(TForm& form) override { destroyed.push_back(&form); }
+    void runEventLoop() override {
+        ++eventLoopRuns;
+        if (whileRunning) whileRunning();
+    }
+    void quitEventLoop() override { ++quitRequests; }
+    void showMessage(const std::string& caption, const std::string& text) override {
+        boxes.push_back({false, caption, text});
+    }
+    void showError(const std::string& caption, const std::string& text) override {
+        boxes.push_back({true, caption, text});
+    }
+
+    std::function<void()> whileRunning;
+    std::function<void(TForm&)> whileModal;
+
+    std::vector<TForm*> shown, hidden, shownModally, endedModal, destroyed;
+    std::vector<Box> boxes;
+    int eventLoopRuns = 0;
+    int quitRequests = 0;
+
+private:
+    Toolkit* previous_;
+};
+
+// Points `Application` at an application of its own while it lives. Its forms go with it.
+class ScopedApplication {
+public:
+    explicit ScopedApplication(std::string title = "Quillfen")
+        : previous_(std::exchange(Application, &application_)) {
+        application_.SetTitle(std::move(title));
+    }
+    ~ScopedApplication() { Application = previous_; }
+    ScopedApplication(const ScopedApplication&) = delete;
+    ScopedApplication& operator=(const ScopedApplication&) = delete;
+
+    TApplication& operator*() { return application_; }
+    TApplication* operator->() { return &application_; }
+
+private:
+    TApplication application_;
+    TApplication* previous_;
+};
+
+}  // namespace testing_support
