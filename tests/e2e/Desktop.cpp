@@ -115,11 +115,11 @@ Desktop::Desktop() {
     if (pipe2(pipeFds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
     const std::map<std::string, std::string> env{{"PATH", getenv("PATH")}};
     const pid_t serverPid =
-        spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "1280x800x24", "-nolisten", "tcp"},
-              env, {}, -1, pipeFds[1]);
-    close(pipeFds[1]);
+        spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "1280x800x24", "-nolisten", "tcp"}, env,
+              {}, -1, pipeFds[1]);
+    ::close(pipeFds[1]);
     display_ = ":" + firstLine(readAll(pipeFds[0]));
-    close(pipeFds[0]);
+    ::close(pipeFds[0]);
     server_.emplace(serverPid);
     if (display_ == ":") throw std::runtime_error("Xvfb did not start");
 
@@ -166,9 +166,8 @@ bool Desktop::waitUntilGone(const std::string& titlePattern,
 }
 
 void Desktop::click(const std::string& window, int x, int y, int count) const {
-    xdotool({"windowactivate", "--sync", window, "mousemove", "--window", window,
-             std::to_string(x), std::to_string(y), "click", "--repeat", std::to_string(count),
-             "--delay", "80", "1"});
+    xdotool({"windowactivate", "--sync", window, "mousemove", "--window", window, std::to_string(x),
+             std::to_string(y), "click", "--repeat", std::to_string(count), "--delay", "80", "1"});
 }
 
 void Desktop::key(const std::string& window, const std::string& keys) const {
