@@ -20,7 +20,6 @@
 #include <set>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "gtest/gtest.h"
 #include "platform/system/FileCopy.h"
