@@ -1,0 +1,441 @@
+// The Qt toolkit: windows built from the forms, the message boxes, the event loops and the
+// ways the program ends.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <csignal>
+#include <functional>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+
+#include "platform/controls/Buttons.h"
+#include "platform/controls/Dialogs.h"
+#include "platform/controls/ExtCtrls.h"
+#include "platform/controls/Forms.h"
+#include "platform/controls/StdCtrls.h"
+#include "platform/system/Error.h"
+#include "tests/controls/FakeToolkit.h"
+#include "tests/controls/WidgetLookup.h"
+
+namespace {
+
+using testing_support::findView;
+using testing_support::ScopedApplication;
+
+template <typename Control>
+Control* place(TForm* form, TWinControl* parent, std::string name, int left, int top, int width,
+               int height) {
+    auto* control = new Control(form, parent);
+    control->Name = std::move(name);
+    control->SetBounds(left, top, width, height);
+    return control;
+}
+
+// A window like the program's main window: a bordered panel holding a label, a read-only
+// field and a flat button, sized to its content and centred on the desktop.
+class SampleForm : public TForm {
+public:
+    explicit SampleForm(TComponent* owner) : TForm(owner) {
+        Name = "SampleForm";
+        SetCaption("Quillfen - sample");
+        SetBounds(248, 117, 400, 216);
+        SetAutoSize(true);
+        SetPosition(TPosition::poDesktopCenter);
+        Panel = place<TPanel>(this, this, "Panel3", 0, 0, 392, 49);
+        Panel->SetBorderStyle(TBorderStyle::bsSingle);
+        Panel->SetBevelOuter(TBevelCut::bvSpace);
+        Label = place<TLabel>(this, Panel, "Label1", 8, 2, 225, 13);
+        Label->SetFont({"Verdana", 11, TFontCharset::RUSSIAN_CHARSET, 0});
+        Label->SetCaption("Адрес к папке \"WarCraft III\\Replay\\\":");
+        Edit = place<TEdit>(this, Panel, "Edit1", 8, 16, 310, 21);
+        Edit->SetReadOnly(true);
+        Edit->SetColor(TColor::clScrollBar);
+        Edit->SetBevelKind(TBevelKind::bkSoft);
+        Edit->SetText("C:\\Games\\Warcraft III\\replay\\");
+        Button = place<TSpeedButton>(this, Panel, "SpeedButton1", 325, 16, 57, 21);
+        Button->SetFlat(true);
+        Button->SetCaption("Выбрать");
+    }
+
+    TPanel* Panel;
+    TLabel* Label;
+    TEdit* Edit;
+    TSpeedButton* Button;
+};
+
+// A window like the folder chooser.
+class ToolForm : public TForm {
+public:
+    explicit ToolForm(TComponent* owner) : TForm(owner) {
+        Name = "ToolForm";
+        SetCaption("Выбор директории");
+        SetClientSize(201, 195);
+        SetBorderStyle(TFormBorderStyle::bsToolWindow);
+        SetPosition(TPosition::poDesktopCenter);
+    }
+};
+
+struct SeenBox {
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    qsizetype buttons = 0;
+    bool okButton = false;
+    QPoint centre;
+};
+
+// Runs `open`, which shows a message box and returns when it is closed; looks at the box
+// while it is open and then clicks its OK button.
+SeenBox seeBoxAndClickOk(const std::function<void()>& open) {
+    SeenBox seen;
+    bool found = false;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(window);
+            if (box == nullptr || !box->isVisible()) continue;
+            poll.stop();
+            found = true;
+            seen = {box->windowTitle(),
+                    box->text(),
+                    box->icon(),
+                    box->buttons().size(),
+                    box->button(QMessageBox::Ok) != nullptr,
+                    box->frameGeometry().center()};
+            QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+            return;
+        }
+    });
+    poll.start();
+    open();
+    poll.stop();
+    EXPECT_TRUE(found) << "no message box was shown";
+    return seen;
+}
+
+QPoint screenCentre() { return QGuiApplication::primaryScreen()->availableGeometry().center(); }
+
+void expectNear(const QPoint& actual, const QPoint& expected) {
+    EXPECT_LE((actual - expected).manhattanLength(), 2)
+        << "at " << actual.x() << "," << actual.y() << ", expected " << expected.x() << ","
+        << expected.y();
+}
+
+class QtToolkitTest : public testing::Test {
+protected:
+    QtToolkitTest() {
+        application->CreateForm(form);
+        application->CreateForm(tool);
+    }
+
+    QWidget* shown(TForm& shownForm) {
+        shownForm.Show();
+        QWidget* window = findView(shownForm);
+        EXPECT_TRUE(window != nullptr && QTest::qWaitForWindowExposed(window));
+        return window;
+    }
+
+    ScopedApplication application;
+    SampleForm* form = nullptr;
+    ToolForm* tool = nullptr;
+};
+
+TEST_F(QtToolkitTest, ShowMessageIsAPlainBoxWithTheTitleAndOneOkButtonCentredOnTheScreen) {
+    const SeenBox box = seeBoxAndClickOk([] { ShowMessage("Файл не скопированы"); });
+
+    EXPECT_EQ(box.title, "Quillfen");
+    EXPECT_EQ(box.text, "Файл не скопированы");
+    EXPECT_EQ(box.icon, QMessageBox::NoIcon);
+    EXPECT_EQ(box.buttons, 1);
+    EXPECT_TRUE(box.okButton);
+    expectNear(box.centre, screenCentre());
+}
+
+TEST_F(QtToolkitTest, AnErrorRaisedInAHandlerShowsTheErrorBox) {
+    bool handled = true;
+    const SeenBox box = seeBoxAndClickOk([&] {
+        handled = application->HandleEvent(
+            [] { throw EIniFileException("Unable to write to C:\\windows\\quillfen.ini"); });
+    });
+
+    EXPECT_FALSE(handled);
+    EXPECT_EQ(box.title, "Quillfen");
+    EXPECT_EQ(box.text, "Unable to write to C:\\windows\\quillfen.ini.");
+    EXPECT_EQ(box.icon, QMessageBox::Critical);
+    EXPECT_EQ(box.buttons, 1);
+    EXPECT_TRUE(box.okButton);
+}
+
+TEST_F(QtToolkitTest, TheWindowIsBuiltOnFirstShowWithTheControlsAtTheirDesignPlaces) {
+    EXPECT_EQ(findView(*form), nullptr);
+    QWidget* window = shown(*form);
+
+    EXPECT_EQ(window->windowTitle(), "Quillfen - sample");
+    EXPECT_EQ(window->size(), QSize(392, 49)) << "sized to its content";
+    EXPECT_EQ(window->minimumSize(), window->maximumSize()) << "an auto-sized form is fixed";
+    EXPECT_EQ(findView(*form->Panel)->geometry(), QRect(0, 0, 392, 49));
+    // The panel's one-pixel border lies outside its client area, where its controls are.
+    auto* label = findView<QLabel>(*form->Label);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->mapTo(window, QPoint(0, 0)), QPoint(1 + 8, 1 + 2));
+    EXPECT_EQ(label->size(), QSize(225, 13));
+    EXPECT_EQ(label->text(), QString::fromStdString(form->Label->Caption()));
+    auto* edit = findView<QLineEdit>(*form->Edit);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->text(), "C:\\Games\\Warcraft III\\replay\\");
+    EXPECT_EQ(edit->parentWidget()->mapTo(window, QPoint(0, 0)), QPoint(1 + 8, 1 + 16))
+        << "the bevel's frame sits at the field's bounds";
+    EXPECT_EQ(edit->parentWidget()->size(), QSize(310, 21));
+    auto* button = findView<QToolButton>(*form->Button);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->mapTo(window, QPoint(0, 0)), QPoint(1 + 325, 1 + 16));
+    EXPECT_EQ(button->text(), "Выбрать");
+    EXPECT_TRUE(button->autoRaise()) << "a flat button";
+}
+
+TEST_F(QtToolkitTest, ControlChangesShowInTheirWidgets) {
+    QWidget* window = shown(*form);
+    form->SetCaption("Quillfen - renamed");
+    form->Edit->SetText("C:\\Replays");
+    form->Button->SetCaption("Копировать");
+
+    EXPECT_EQ(window->windowTitle(), "Quillfen - renamed");
+    EXPECT_EQ(findView<QLineEdit>(*form->Edit)->text(), "C:\\Replays");
+    EXPECT_EQ(findView<QToolButton>(*form->Button)->text(), "Копировать");
+}
+
+TEST_F(QtToolkitTest, LabelsGetAFontInWhichTheirTextFitsTheirDesignSize) {
+    form->Label->SetBounds(23, 56, 59, 13);
+    form->Label->SetCaption("программ:");
+    shown(*form);
+
+    const QLabel* label = findView<QLabel>(*form->Label);
+    const QFontMetrics metrics(label->font());
+    EXPECT_LE(metrics.horizontalAdvance(label->text()), 59) << label->font().family().toStdString();
+    EXPECT_LE(metrics.height(), 13) << label->font().family().toStdString();
+    EXPECT_EQ(label->font().pixelSize(), 11);
+}
+
+TEST_F(QtToolkitTest, TheBigTitleIsBoldItalicAtItsPixelHeight) {
+    form->Label->SetFont({"Verdana", 16, TFontCharset::RUSSIAN_CHARSET, fsBold | fsItalic});
+    shown(*form);
+
+    const QFont font = findView<QLabel>(*form->Label)->font();
+    EXPECT_TRUE(font.bold());
+    EXPECT_TRUE(font.italic());
+    EXPECT_EQ(font.pixelSize(), 16);
+}
+
+TEST_F(QtToolkitTest, AReadOnlyFieldTakesNoTypingButItsTextCanBeSelected) {
+    shown(*form);
+    auto* edit = findView<QLineEdit>(*form->Edit);
+    EXPECT_EQ(edit->palette().color(QPalette::Base),
+              QApplication::palette().color(QPalette::Button).darker(120));
+
+    QTest::keyClicks(edit, "typed");
+    QTest::keyClick(edit, Qt::Key_Backspace);
+
+    EXPECT_EQ(form->Edit->Text(), "C:\\Games\\Warcraft III\\replay\\");
+    EXPECT_EQ(edit->text(), "C:\\Games\\Warcraft III\\replay\\");
+    edit->selectAll();
+    EXPECT_EQ(edit->selectedText(), edit->text());
+}
+
+TEST_F(QtToolkitTest, TypingIntoAnEditableFieldReachesTheControl) {
+    form->Edit->SetReadOnly(false);
+    form->Edit->SetText("");
+    shown(*form);
+
+    QTest::keyClicks(findView<QLineEdit>(*form->Edit), "C:\\");
+
+    EXPECT_EQ(form->Edit->Text(), "C:\\");
+}
+
+TEST_F(QtToolkitTest, ClickingAFlatButtonRunsOnClick) {
+    int clicks = 0;
+    form->Button->OnClick = [&](TObject* Sender) {
+        EXPECT_EQ(Sender, form->Button);
+        ++clicks;
+    };
+    shown(*form);
+
+    QTest::mouseClick(findView<QToolButton>(*form->Button), Qt::LeftButton);
+
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(QtToolkitTest, AnErrorInAClickHandlerShowsTheErrorBoxAndTheProgramGoesOn) {
+    form->Button->OnClick = [](TObject*) { throw std::runtime_error("Disk full"); };
+    shown(*form);
+
+    const SeenBox box = seeBoxAndClickOk(
+        [&] { QTest::mouseClick(findView<QToolButton>(*form->Button), Qt::LeftButton); });
+
+    EXPECT_EQ(box.text, "Disk full.");
+    EXPECT_EQ(box.icon, QMessageBox::Critical);
+    EXPECT_TRUE(form->Visible());
+    EXPECT_FALSE(application->Terminated());
+}
+
+TEST_F(QtToolkitTest, TheMainFormIsCentredOnTheDesktopWhenFirstShown) {
+    QWidget* window = shown(*form);
+    expectNear(window->frameGeometry().center(), screenCentre());
+}
+
+TEST_F(QtToolkitTest, AToolWindowIsCentredOnceThenShowsWhereItWasLeft) {
+    QWidget* window = shown(*tool);
+    EXPECT_TRUE(window->windowFlags().testFlag(Qt::Tool));
+    EXPECT_FALSE(window->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_EQ(window->minimumSize(), QSize(201, 195)) << "not resizable";
+    EXPECT_EQ(window->maximumSize(), QSize(201, 195)) << "not resizable";
+    expectNear(window->frameGeometry().center(), screenCentre());
+
+    window->move(10, 20);
+    window->close();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(tool->Visible());
+    tool->Show();
+
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->pos(), QPoint(10, 20));
+}
+
+TEST_F(QtToolkitTest, OnActivateRunsOnceWhenTheFormIsVisibleAndNeverAgain) {
+    int activations = 0;
+    bool visibleWhenActivated = false;
+    form->OnActivate = [&](TObject*) {
+        ++activations;
+        visibleWhenActivated = findView(*form)->isVisible();
+    };
+    QWidget* window = shown(*form);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return activations == 1; }));
+    EXPECT_TRUE(visibleWhenActivated);
+
+    QTimer::singleShot(50, [&] { tool->Close(); });
+    tool->ShowModal();
+    window->activateWindow();
+    QTest::qWait(400);  // longer than the fallback for platforms that never activate
+
+    EXPECT_EQ(activations, 1);
+}
+
+TEST_F(QtToolkitTest, AnErrorInTheCloseHandlerKeepsTheWindowOpen) {
+    form->OnClose = [](TObject*, TCloseAction&) {
+        throw EIniFileException("Unable to write to quillfen.ini");
+    };
+    QWidget* window = shown(*form);
+
+    const SeenBox box = seeBoxAndClickOk([&] { window->close(); });
+
+    EXPECT_EQ(box.text, "Unable to write to quillfen.ini.");
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(form->Visible());
+    EXPECT_FALSE(application->Terminated());
+}
+
+TEST_F(QtToolkitTest, ClosingAModalFormReturnsCancelAndLeavesTheApplicationRunning) {
+    QWidget* window = shown(*form);
+    bool modal = false;
+    QTimer::singleShot(50, [&] {
+        QWidget* chooser = findView(*tool);
+        modal = chooser->isVisible() && chooser->windowModality() == Qt::ApplicationModal;
+        chooser->close();
+    });
+
+    EXPECT_EQ(tool->ShowModal(), mrCancel);
+
+    EXPECT_TRUE(modal);
+    EXPECT_FALSE(findView(*tool)->isVisible());
+    EXPECT_FALSE(tool->Visible());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(application->Terminated());
+}
+
+TEST_F(QtToolkitTest, ClosingTheMainWindowEndsRunAfterItsCloseHandler) {
+    int closes = 0;
+    form->OnClose = [&](TObject*, TCloseAction&) { ++closes; };
+    form->OnActivate = [&](TObject*) { QTimer::singleShot(0, [&] { findView(*form)->close(); }); };
+
+    application->Run();
+
+    EXPECT_EQ(closes, 1);
+    EXPECT_FALSE(findView(*form)->isVisible());
+    EXPECT_TRUE(application->Terminated());
+}
+
+struct Ending {
+    const char* name;
+    std::function<void()> end;
+};
+
+void PrintTo(const Ending& ending, std::ostream* out) { *out << ending.name; }
+
+class SessionEnd : public QtToolkitTest, public testing::WithParamInterface<Ending> {};
+
+// Logging off, shutting down or a signal: the loops end, the close handler (which would
+// write the settings file) does not run, and no window is closed.
+TEST_P(SessionEnd, EndsRunWithoutClosingTheMainWindowEvenFromAModalLoop) {
+    bool closed = false;
+    int modalResult = -1;
+    form->OnClose = [&](TObject*, TCloseAction&) { closed = true; };
+    form->OnActivate = [&](TObject*) {
+        QTimer::singleShot(0, [&] {
+            QTimer::singleShot(20, GetParam().end);
+            modalResult = tool->ShowModal();
+        });
+    };
+
+    application->Run();
+
+    EXPECT_FALSE(closed);
+    EXPECT_EQ(modalResult, mrNone);
+    EXPECT_TRUE(application->Terminated());
+    EXPECT_TRUE(form->Visible());
+    EXPECT_TRUE(findView(*form)->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, SessionEnd,
+                         testing::Values(Ending{"SessionManagerQuits",
+                                                [] {
+                                                    QEvent quit(QEvent::Quit);
+                                                    QCoreApplication::sendEvent(qApp, &quit);
+                                                }},
+                                         Ending{"Sigterm", [] { std::raise(SIGTERM); }},
+                                         Ending{"Sigint", [] { std::raise(SIGINT); }},
+                                         Ending{"Sighup", [] { std::raise(SIGHUP); }}),
+                         [](const testing::TestParamInfo<Ending>& tested) {
+                             return std::string(tested.param.name);
+                         });
+
+TEST_F(QtToolkitTest, TabMovesThroughTheFieldsInTheirTabOrder) {
+    auto* second = place<TPanel>(form, form, "Panel4", 0, 52, 392, 49);
+    auto* later = place<TEdit>(form, second, "Edit3", 8, 16, 100, 21);
+    auto* first = place<TEdit>(form, second, "Edit2", 120, 16, 100, 21);
+    first->SetTabOrder(0);
+    later->SetTabOrder(1);
+    second->SetTabOrder(0);
+    form->Panel->SetTabOrder(1);
+    QWidget* window = shown(*form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+
+    EXPECT_EQ(QApplication::focusWidget(), findView(*first));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), findView(*later));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), findView(*form->Edit));
+}
+
+}  // namespace

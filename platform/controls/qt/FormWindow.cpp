@@ -117,7 +117,7 @@ FormWindow::~FormWindow() { form_.SetView(nullptr); }
 void FormWindow::present() {
     if (!shownBefore_) placeForFirstShow();
     show();
-    raise();
+    if (shownBefore_) raise();
     activateWindow();
     if (shownBefore_) return;
     shownBefore_ = true;
