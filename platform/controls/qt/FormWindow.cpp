@@ -115,12 +115,16 @@ FormWindow::FormWindow(TForm& form) : form_(form) {
 FormWindow::~FormWindow() { form_.SetView(nullptr); }
 
 void FormWindow::present() {
-    if (!shownBefore_) placeForFirstShow();
-    show();
-    if (shownBefore_) raise();
-    activateWindow();
-    if (shownBefore_) return;
+    if (shownBefore_) {
+        show();
+        raise();
+        activateWindow();
+        return;
+    }
     shownBefore_ = true;
+    placeForFirstShow();
+    show();
+    activateWindow();
     QTimer::singleShot(activationFallbackMs, this, [this] {
         centringFrame_ = false;
         if (isVisible()) activate();

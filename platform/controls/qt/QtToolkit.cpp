@@ -12,13 +12,14 @@
 #include "platform/controls/Forms.h"
 #include "platform/controls/Toolkit.h"
 #include "platform/controls/qt/FormWindow.h"
+#include "platform/controls/qt/QtStyling.h"
 #include "platform/controls/qt/SessionWatch.h"
 
 namespace {
 
 class QtToolkit final : public Toolkit {
 public:
-    QtToolkit() : sessionWatch_([] { Application->Terminate(); }) {
+    QtToolkit() : sessionWatch_([] { guardEvent([] { Application->Terminate(); }); }) {
         // The application decides when it ends, not the last window.
         QApplication::setQuitOnLastWindowClosed(false);
     }
