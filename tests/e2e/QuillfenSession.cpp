@@ -38,8 +38,7 @@ std::string QuillfenSession::startAndWaitForMainWindow() {
     env["QT_QPA_PLATFORM"] = "xcb";
     fs::create_directories(host_.root() / "run");
     fs::permissions(host_.root() / "run", fs::perms::owner_all);
-    program_ = std::make_unique<Process>(std::vector<std::string>{QUILLFEN_BINARY}, env,
-                                         replays());
+    program_ = std::make_unique<Process>(std::vector<std::string>{QUILLFEN_BINARY}, env, replays());
     const auto window = desktop_.waitForWindow(mainWindowTitle, 20s);
     if (!window) throw std::runtime_error("the main window did not show");
     return *window;
