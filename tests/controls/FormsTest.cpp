@@ -8,7 +8,7 @@
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/Forms.h"
 #include "platform/system/Error.h"
-#include "tests/controls/FakeToolkit.h"
+#include "tests/support/FakeToolkit.h"
 
 namespace {
 

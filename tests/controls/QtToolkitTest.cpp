@@ -24,7 +24,7 @@
 #include "platform/controls/Forms.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/system/Error.h"
-#include "tests/controls/FakeToolkit.h"
+#include "tests/support/FakeToolkit.h"
 #include "tests/controls/WidgetLookup.h"
 
 namespace {

@@ -6,12 +6,7 @@ namespace e2e {
 
 namespace {
 
-const std::string userRegistry =
-    "WINE REGISTRY Version 2\n"
-    ";; All keys relative to \\\\User\\\\S-1-5-21-0-0-0-1000\n"
-    "\n"
-    "#arch=win64\n"
-    "\n"
+const std::string gameKey =
     "[Software\\\\Blizzard Entertainment\\\\Warcraft III] 1700000000\n"
     "#time=1d9a1b2c3d4e5f6\n"
     "\"InstallPath\"=\"C:\\\\Games\\\\Warcraft III\"\n";
@@ -26,7 +21,7 @@ QuillfenSession::QuillfenSession() {
     testing_support::writeFile(replays() / "beta.w3g", "beta replay");
     testing_support::writeFile(replays() / "notes.txt", "not a replay");
     fs::create_directories(gameReplays());
-    testing_support::writeFile(host_.prefix() / "user.reg", userRegistry);
+    testing_support::writeFile(host_.userHive(), testing_support::wineUserHive(gameKey));
 }
 
 std::string QuillfenSession::startAndWaitForMainWindow() {

@@ -29,7 +29,7 @@ TEST_P(DestinationFromTheRegistry, IsTheInstallFolderAndReplay) {
     if (GetParam().registryValues) writeUserRegistry(GetParam().registryValues);
     activate();
     EXPECT_EQ(Form1->Edit1->Text(), GetParam().destination);
-    EXPECT_TRUE(toolkit.errors.empty());
+    EXPECT_TRUE(toolkit.boxes.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -45,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Entry{"NoValue", "\"Other\"=\"x\"\n", "\\replay\\"},
                       Entry{"NoRegistry", nullptr, "\\replay\\"},
                       Entry{"EmptyNonStringData", "\"InstallPath\"=hex:\n", "\\replay\\"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& entry) { return std::string(entry.param.name); });
 
 TEST_F(ActivationTest, ASavedDestinationWinsOverTheRegistry) {
     writeUserRegistry("\"InstallPath\"=\"C:\\\\Games\\\\Warcraft III\"\n");
@@ -71,9 +71,7 @@ TEST_F(ActivationTest, ANonStringInstallPathShowsTheErrorAndSkipsTheSettings) {
               "[Form1]\r\nEdit1Text=C:\\Saved\r\nDirectoryListBox1Directory=C:\\Games\r\n");
     activate();
 
-    const testing_support::RecordingToolkit::Box error{"Quillfen",
-                                                       "Invalid data type for 'InstallPath'"};
-    EXPECT_EQ(toolkit.errors, std::vector{error});
+    EXPECT_EQ(toolkit.boxes, std::vector{error("Invalid data type for 'InstallPath'")});
     EXPECT_EQ(Form1->Edit1->Text(), "");
     EXPECT_EQ(Form1->DirectoryListBox1->Directory(), "C:\\Replays");
 

@@ -10,7 +10,7 @@ class ChooserTest : public testing_support::FormsTest {};
 
 TEST_F(ChooserTest, ChooseOpensTheChooserModally) {
     Form1->SpeedButton1Click(Form1->SpeedButton1);
-    EXPECT_EQ(toolkit.modalRuns, 1);
+    EXPECT_EQ(toolkit.shownModally, std::vector<TForm*>{Form2});
 }
 
 TEST_F(ChooserTest, TakesTheFolderWithoutAFinalSeparatorExceptAtADriveRoot) {

@@ -8,10 +8,10 @@ using testing_support::writeFile;
 
 namespace {
 
-const testing_support::RecordingToolkit::Box copyRefused{"Quillfen", "Файл не скопированы"};
-
 class CopyTest : public testing_support::FormsTest {
 protected:
+    const Box copyRefused = message("Файл не скопированы");
+
     void copy() { Form1->SpeedButton3Click(Form1->SpeedButton3); }
 };
 
@@ -31,7 +31,7 @@ TEST_P(CopyToDestination, LandsInTheFolderSilently) {
 
     const fs::path copied = host.driveC() / GetParam().landsIn / "alpha.w3g";
     EXPECT_EQ(readFile(copied), "alpha replay");
-    EXPECT_TRUE(toolkit.messages.empty());
+    EXPECT_TRUE(toolkit.boxes.empty());
     EXPECT_EQ(Form1->FileListBox1->Items().size(), 2u) << "a copy does not re-read the lists";
 }
 
@@ -49,7 +49,7 @@ TEST_F(CopyTest, NothingSelectedIsRefusedAndCreatesNothing) {
     ASSERT_EQ(Form1->Edit2->Text(), "*.w3g");
     copy();
 
-    EXPECT_EQ(toolkit.messages, std::vector{copyRefused});
+    EXPECT_EQ(toolkit.boxes, std::vector{copyRefused});
     EXPECT_TRUE(fs::is_empty(gameReplays()));
 }
 
@@ -60,7 +60,7 @@ TEST_F(CopyTest, ASecondCopyOfTheSameFileIsRefusedAndLeavesTheFirst) {
     writeFile(replays() / "alpha.w3g", "changed since");
     copy();
 
-    EXPECT_EQ(toolkit.messages, std::vector{copyRefused});
+    EXPECT_EQ(toolkit.boxes, std::vector{copyRefused});
     EXPECT_EQ(readFile(gameReplays() / "alpha.w3g"), "alpha replay");
 }
 
@@ -74,10 +74,10 @@ TEST_F(CopyTest, RefusedTargets) {
     };
     for (const char* destination : refused) {
         SCOPED_TRACE(destination);
-        toolkit.messages.clear();
+        toolkit.boxes.clear();
         Form1->Edit1->SetText(destination);
         copy();
-        EXPECT_EQ(toolkit.messages, std::vector{copyRefused});
+        EXPECT_EQ(toolkit.boxes, std::vector{copyRefused});
     }
     EXPECT_EQ(readFile(replays() / "beta.w3g"), "beta replay");
 }
@@ -88,7 +88,7 @@ TEST_F(CopyTest, AnExistingFileSpeltInAnotherCaseIsNotOverwritten) {
     selectFile("alpha.w3g");
     copy();
 
-    EXPECT_EQ(toolkit.messages, std::vector{copyRefused});
+    EXPECT_EQ(toolkit.boxes, std::vector{copyRefused});
     EXPECT_EQ(readFile(gameReplays() / "ALPHA.W3G"), "already there");
     EXPECT_FALSE(fs::exists(gameReplays() / "alpha.w3g"));
 }

@@ -6,32 +6,26 @@ namespace fs = std::filesystem;
 
 namespace testing_support {
 
-FormsTest::FormsTest() : previousApplication_(Application) {
+FormsTest::FormsTest() {
     writeFile(replays() / "alpha.w3g", "alpha replay");
     writeFile(replays() / "beta.w3g", "beta replay");
     writeFile(replays() / "notes.txt", "not a replay");
     fs::create_directories(gameReplays());
     host.install(replays());
 
-    Application = &application;
-    application.SetTitle("Quillfen");
-    application.CreateForm(Form1);
-    application.CreateForm(Form2);
+    application->CreateForm(Form1);
+    application->CreateForm(Form2);
 }
 
 FormsTest::~FormsTest() {
-    Application = previousApplication_;
     Form1 = nullptr;
     Form2 = nullptr;
 }
 
 void FormsTest::writeUserRegistry(const std::string& values) {
-    writeFile(host.prefix() / "user.reg",
-              "WINE REGISTRY Version 2\n"
-              ";; All keys relative to \\\\User\\\\S-1-5-21-0-0-0-1000\n\n"
-              "[Software\\\\Blizzard Entertainment\\\\Warcraft III] 1700000000\n"
-              "#time=1d9a1b2c3d4e5f6\n" +
-                  values);
+    writeFile(host.userHive(), wineUserHive("[Software\\\\Blizzard Entertainment\\\\Warcraft III] "
+                                            "1700000000\n#time=1d9a1b2c3d4e5f6\n" +
+                                            values));
 }
 
 void FormsTest::selectFile(const std::string& name) {

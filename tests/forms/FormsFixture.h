@@ -8,7 +8,7 @@
 #include "forms/Unit1.h"
 #include "forms/Unit2.h"
 #include "tests/support/FakeHost.h"
-#include "tests/support/RecordingToolkit.h"
+#include "tests/support/FakeToolkit.h"
 
 namespace testing_support {
 
@@ -19,6 +19,10 @@ class FormsTest : public ::testing::Test {
 protected:
     FormsTest();
     ~FormsTest() override;
+
+    using Box = FakeToolkit::Box;
+    static Box message(std::string text) { return {false, "Quillfen", std::move(text)}; }
+    static Box error(std::string text) { return {true, "Quillfen", std::move(text)}; }
 
     std::filesystem::path replays() const { return host.driveC() / "Replays"; }
     std::filesystem::path gameReplays() const {
@@ -33,11 +37,8 @@ protected:
     void selectFile(const std::string& name);
 
     FakeHost host;
-    RecordingToolkit toolkit;
-    TApplication application;
-
-private:
-    TApplication* previousApplication_;
+    FakeToolkit toolkit;
+    ScopedApplication application;
 };
 
 }  // namespace testing_support

@@ -35,7 +35,7 @@ TEST_P(SettingsAfterARun, HoldsTheFourEntries) {
     closeMainWindow();
 
     EXPECT_EQ(readFile(settingsFile()), GetParam().expectedFile);
-    EXPECT_TRUE(toolkit.errors.empty());
+    EXPECT_TRUE(toolkit.boxes.empty());
     EXPECT_FALSE(Form1->Visible());
 }
 
@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
                           "\r\n"
                           "[Form2]\r\n"
                           "DirectoryListBox1Directory=C:\\\r\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& run) { return std::string(run.param.name); });
 
 TEST_F(SettingsTest, AWriteKeepsLinesItDoesNotOwn) {
     writeFile(settingsFile(),
@@ -86,9 +86,8 @@ TEST_F(SettingsTest, AnUnwritableSettingsFileKeepsTheWindowOpenAtEveryClose) {
     writeFile(host.driveC() / "windows", "");
     for (int attempt = 0; attempt < 2; ++attempt) closeMainWindow();
 
-    const testing_support::RecordingToolkit::Box refused{"Quillfen",
-                                                         "Unable to write to quillfen.ini."};
-    EXPECT_EQ(toolkit.errors, (std::vector{refused, refused}));
+    const Box refused = error("Unable to write to quillfen.ini.");
+    EXPECT_EQ(toolkit.boxes, (std::vector{refused, refused}));
     EXPECT_TRUE(Form1->Visible());
 }
 
@@ -145,7 +144,7 @@ TEST_F(SettingsTest, HandEditedValues) {
         EXPECT_EQ(Form1->Edit1->Text(), c.destination);
         EXPECT_EQ(Form1->DirectoryListBox1->Directory(), c.browsed);
         EXPECT_EQ(Form1->Edit2->Text(), c.fileName);
-        EXPECT_TRUE(toolkit.errors.empty());
+        EXPECT_TRUE(toolkit.boxes.empty());
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <dirent.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <memory>
@@ -18,6 +19,12 @@ using OpenFolder = std::unique_ptr<DIR, FolderCloser>;
 
 inline OpenFolder openFolder(const std::string& path) {
     return OpenFolder(::opendir(path.c_str()));
+}
+
+// A folder, or a link to one.
+inline bool isFolder(const std::string& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
 // The path with every link, "." and ".." resolved; empty when it does not exist.

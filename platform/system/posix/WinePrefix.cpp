@@ -1,7 +1,5 @@
 #include "platform/system/posix/WinePrefix.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +9,7 @@
 #include <vector>
 
 #include "platform/system/RegistryHive.h"
+#include "platform/system/posix/HostFolders.h"
 
 namespace fs = std::filesystem;
 
@@ -19,11 +18,6 @@ namespace sys {
 namespace {
 
 constexpr std::string_view gameKey = "Software\\Blizzard Entertainment\\Warcraft III";
-
-bool isFolder(const std::string& path) {
-    struct stat status {};
-    return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
 
 bool isPrefix(const std::string& folder) { return isFolder(folder + "/dosdevices"); }
 

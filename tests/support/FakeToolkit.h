@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,6 +19,12 @@ public:
         bool error;
         std::string caption;
         std::string text;
+
+        bool operator==(const Box&) const = default;
+        friend std::ostream& operator<<(std::ostream& out, const Box& box) {
+            return out << (box.error ? "error box " : "message box ") << '"' << box.caption
+                       << "\": \"" << box.text << '"';
+        }
     };
 
     FakeToolkit() : previous_(installedToolkit()) { installToolkit(this); }
