@@ -22,10 +22,14 @@ std::vector<char*> cStrings(std::vector<std::string>& strings) {
     return pointers;
 }
 
+enum class Chatter { Keep, Silence };
+
 // Starts a program; `outputFd`, when given, becomes the child's standard output and
-// `extraFd` its file descriptor 3.
+// `extraFd` its file descriptor 3. The X server and the window manager talk a lot on standard
+// error about nothing the tests care for; Chatter::Silence sends that to /dev/null.
 pid_t spawn(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
-            const std::filesystem::path& workingFolder, int outputFd = -1, int extraFd = -1) {
+            const std::filesystem::path& workingFolder, int outputFd = -1, int extraFd = -1,
+            Chatter chatter = Chatter::Keep) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (!workingFolder.empty())
@@ -33,6 +37,8 @@ pid_t spawn(const std::vector<std::string>& argv, const std::map<std::string, st
     if (outputFd >= 0) posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO);
     if (extraFd >= 0) posix_spawn_file_actions_adddup2(&actions, extraFd, 3);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    if (chatter == Chatter::Silence)
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
 
     std::vector<std::string> arguments = argv;
     std::vector<std::string> variables;
@@ -116,14 +122,15 @@ Desktop::Desktop() {
     const std::map<std::string, std::string> env{{"PATH", getenv("PATH")}};
     const pid_t serverPid =
         spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "1280x800x24", "-nolisten", "tcp"}, env,
-              {}, -1, pipeFds[1]);
+              {}, -1, pipeFds[1], Chatter::Silence);
     ::close(pipeFds[1]);
     display_ = ":" + firstLine(readAll(pipeFds[0]));
     ::close(pipeFds[0]);
     server_.emplace(serverPid);
     if (display_ == ":") throw std::runtime_error("Xvfb did not start");
 
-    windowManager_.emplace(std::vector<std::string>{"openbox", "--sm-disable"}, environment());
+    windowManager_.emplace(
+        spawn({"openbox", "--sm-disable"}, environment(), {}, -1, -1, Chatter::Silence));
     const bool managed = eventually([this] {
         return runCommand({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, environment())
                    .output.find("window id") != std::string::npos;

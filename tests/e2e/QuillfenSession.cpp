@@ -25,6 +25,10 @@ QuillfenSession::QuillfenSession() {
 }
 
 std::string QuillfenSession::startAndWaitForMainWindow() {
+    return startAndWaitForMainWindow(replays());
+}
+
+std::string QuillfenSession::startAndWaitForMainWindow(const fs::path& workingFolder) {
     auto env = desktop_.environment();
     env["HOME"] = host_.home().string();
     env["XDG_CONFIG_HOME"] = (host_.home() / ".config").string();
@@ -33,7 +37,8 @@ std::string QuillfenSession::startAndWaitForMainWindow() {
     env["QT_QPA_PLATFORM"] = "xcb";
     fs::create_directories(host_.root() / "run");
     fs::permissions(host_.root() / "run", fs::perms::owner_all);
-    program_ = std::make_unique<Process>(std::vector<std::string>{QUILLFEN_BINARY}, env, replays());
+    program_ =
+        std::make_unique<Process>(std::vector<std::string>{QUILLFEN_BINARY}, env, workingFolder);
     const auto window = desktop_.waitForWindow(mainWindowTitle, 20s);
     if (!window) throw std::runtime_error("the main window did not show");
     return *window;
@@ -51,6 +56,12 @@ void QuillfenSession::clickCopy(const std::string& window) {
 
 void QuillfenSession::clickChoose(const std::string& window) {
     desktop_.click(window, 325 + panelBorder + 28, 16 + panelBorder + 10);
+}
+
+void QuillfenSession::openFolderEntry(const std::string& window, int row) {
+    const int itemHeight = 16;
+    desktop_.click(window, 4 + panelBorder + 40,
+                   52 + 16 + panelBorder + 3 + row * itemHeight + itemHeight / 2, 2);
 }
 
 void QuillfenSession::openChooserEntry(const std::string& chooser, int row) {

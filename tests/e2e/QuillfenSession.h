@@ -30,17 +30,22 @@ protected:
         return host_.driveC() / "windows" / "quillfen.ini";
     }
     testing_support::FakeHost& host() { return host_; }
+    const testing_support::FakeHost& host() const { return host_; }
     Desktop& desktop() { return desktop_; }
     Process& program() { return *program_; }
 
-    // Starts the program and returns its main window's id.
+    // Starts the program in a host folder (the replays folder unless told) and returns its
+    // main window's id.
     std::string startAndWaitForMainWindow();
+    std::string startAndWaitForMainWindow(const std::filesystem::path& workingFolder);
 
     // Clicks at the design's positions of the main window's controls.
     void clickFile(const std::string& window, int row);
     void clickCopy(const std::string& window);
     void clickChoose(const std::string& window);
-    // Opens (double-clicks) an entry of the chooser's folder list and takes the folder.
+    // Opens (double-clicks) an entry of the main window's folder list.
+    void openFolderEntry(const std::string& window, int row);
+    // Opens (double-clicks) an entry of the chooser's folder list.
     void openChooserEntry(const std::string& chooser, int row);
     void clickChooserSelect(const std::string& chooser);
 

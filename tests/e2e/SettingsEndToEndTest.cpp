@@ -1,0 +1,73 @@
+// The settings file across runs of the real program: what one run saves at close the next
+// restores; a close that can't save keeps the window; an ending without a close saves nothing.
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+#include "tests/e2e/QuillfenSession.h"
+
+namespace fs = std::filesystem;
+using namespace e2e;
+using testing_support::readFile;
+using testing_support::writeFile;
+
+class SettingsEndToEnd : public QuillfenSession {};
+
+TEST_F(SettingsEndToEnd, ASecondRunRestoresWhatTheFirstSaved) {
+    fs::create_directories(replays() / "Picked");
+    std::string window = startAndWaitForMainWindow();
+    clickChoose(window);
+    const auto chooser = desktop().waitForWindow(chooserTitle);
+    ASSERT_TRUE(chooser);
+    openChooserEntry(*chooser, 2);  // C:\, Replays, Picked
+    clickChooserSelect(*chooser);
+    ASSERT_TRUE(desktop().waitUntilGone(chooserTitle));
+    desktop().close(window);
+    ASSERT_EQ(program().waitForExit(10s), 0);
+    EXPECT_EQ(readFile(settingsFile()),
+              "[Form1]\r\n"
+              "Edit1Text=C:\\Replays\\Picked\r\n"
+              "FileListBox1Directory=C:\\Replays\r\n"
+              "DirectoryListBox1Directory=C:\\Replays\r\n"
+              "\r\n"
+              "[Form2]\r\n"
+              "DirectoryListBox1Directory=C:\\Replays\r\n");
+
+    // Started elsewhere, the program browses the saved folder and copies to the saved
+    // destination rather than the game's.
+    window = startAndWaitForMainWindow(host().driveC());
+    clickFile(window, 0);
+    clickCopy(window);
+    EXPECT_TRUE(eventually([&] { return fs::exists(replays() / "Picked" / "alpha.w3g"); }));
+    EXPECT_FALSE(fs::exists(gameReplays() / "alpha.w3g"));
+}
+
+TEST_F(SettingsEndToEnd, AnUnwritableSettingsFileKeepsTheWindowOpenUntilItCanBeWritten) {
+    // A folder where the file should be: no write can replace it, not even root's.
+    fs::create_directories(settingsFile());
+    const std::string window = startAndWaitForMainWindow();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        desktop().close(window);
+        const auto box = desktop().waitForWindow(messageBoxTitle);
+        ASSERT_TRUE(box) << "attempt " << attempt << ": no error box";
+        desktop().key(*box, "Return");
+        ASSERT_TRUE(desktop().waitUntilGone(messageBoxTitle));
+        EXPECT_TRUE(program().running());
+        EXPECT_TRUE(desktop().findWindow(mainWindowTitle));
+    }
+
+    fs::remove(settingsFile());
+    desktop().close(window);
+    EXPECT_EQ(program().waitForExit(10s), 0);
+    EXPECT_TRUE(fs::is_regular_file(settingsFile()));
+}
+
+TEST_F(SettingsEndToEnd, EndingWithoutACloseLeavesTheSettingsUntouched) {
+    const std::string saved = "[Form1]\r\nEdit1Text=C:\\Somewhere\r\n";
+    writeFile(settingsFile(), saved);
+    const std::string window = startAndWaitForMainWindow();
+    openFolderEntry(window, 0);  // browse to C:\ so that a save would differ
+    program().signal(SIGTERM);
+    EXPECT_EQ(program().waitForExit(10s), 0);
+    EXPECT_EQ(readFile(settingsFile()), saved);
+}
