@@ -1,19 +1,13 @@
 #include <fcntl.h>
-#include <linux/capability.h>
 #include <sys/mman.h>
-#include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -25,6 +19,7 @@
 #include "platform/system/FileCopy.h"
 #include "platform/system/posix/HostFileCopy.h"
 #include "tests/support/FakeHost.h"
+#include "tests/support/FileSystemFixtures.h"
 
 namespace {
 
@@ -32,15 +27,12 @@ namespace fs = std::filesystem;
 using sys::copyHostFile;
 using sys::TemporaryFile;
 using testing_support::FakeHost;
+using testing_support::namesIn;
+using testing_support::PermissionBitsHold;
 using testing_support::readFile;
 using testing_support::TempFolder;
+using testing_support::Tmpfs;
 using testing_support::writeFile;
-
-std::set<std::string> namesIn(const fs::path& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename());
-    return names;
-}
 
 struct stat statusOf(const fs::path& file) {
     struct stat status {};
@@ -58,28 +50,6 @@ std::string patterned(std::size_t size) {
     for (std::size_t i = 0; i < size; ++i) content[i] = static_cast<char>(i * 131 + i / 4096);
     return content;
 }
-
-// While alive, the permission bits hold even for root: the capabilities that override them
-// are dropped from the effective set, and given back afterwards.
-class PermissionBitsHold {
-public:
-    PermissionBitsHold() {
-        if (::syscall(SYS_capget, &header_, saved_) != 0) return;
-        __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
-        lowered[0].effective &= ~(1u << CAP_DAC_OVERRIDE | 1u << CAP_DAC_READ_SEARCH);
-        active_ = ::syscall(SYS_capset, &header_, lowered) == 0;
-    }
-    ~PermissionBitsHold() {
-        if (active_) ::syscall(SYS_capset, &header_, saved_);
-    }
-    PermissionBitsHold(const PermissionBitsHold&) = delete;
-    PermissionBitsHold& operator=(const PermissionBitsHold&) = delete;
-
-private:
-    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct saved_[2]{};
-    bool active_ = false;
-};
 
 std::string nameOfTemporaryFile(const testing::TestParamInfo<TemporaryFile>& kind) {
     return kind.param == TemporaryFile::Anonymous ? "Anonymous" : "Named";
@@ -340,47 +310,16 @@ TEST_P(HostCopyTest, NeverOverwritesAFileCreatedWhileItCopies) {
     std::cout << "copies that came first: " << ours << " of " << attempts << "\n";
 }
 
-// A 1 MiB tmpfs mounted on `folder` while alive. Mounting needs root; `failure` says why
-// there is none.
-class SmallTmpfs {
-public:
-    explicit SmallTmpfs(const fs::path& folder) : folder_(folder) {
-        fs::create_directories(folder_);
-        if (::geteuid() != 0) {
-            failure_ = "mounting a small tmpfs needs root";
-        } else if (::mount("tmpfs", folder_.c_str(), "tmpfs", 0, "size=1m") != 0) {
-            failure_ = std::string("cannot mount a tmpfs: ") + std::strerror(errno);
-        }
-    }
-    ~SmallTmpfs() {
-        if (failure_.empty()) ::umount2(folder_.c_str(), MNT_DETACH);
-    }
-    SmallTmpfs(const SmallTmpfs&) = delete;
-    SmallTmpfs& operator=(const SmallTmpfs&) = delete;
-
-    const std::string& failure() const { return failure_; }
-
-    std::uint64_t freeBlocks() const {
-        struct statvfs status {};
-        EXPECT_EQ(::statvfs(folder_.c_str(), &status), 0);
-        return status.f_bfree;
-    }
-
-private:
-    fs::path folder_;
-    std::string failure_;
-};
-
 class SmallFileSystemTest : public HostCopyTest {
 protected:
     fs::path mounted() const { return temp_.path() / "small"; }
 
     void SetUp() override {
         HostCopyTest::SetUp();
-        if (!tmpfs_.failure().empty()) GTEST_SKIP() << tmpfs_.failure();
+        if (!tmpfs_.mounted()) GTEST_SKIP() << tmpfs_.failure();
     }
 
-    const SmallTmpfs tmpfs_{mounted()};
+    const Tmpfs tmpfs_{mounted(), "size=1m"};
 };
 
 INSTANTIATE_TEST_SUITE_P(BothTemporaryFiles, SmallFileSystemTest,
@@ -467,8 +406,8 @@ TEST_F(FileCopyTest, KeepsANameThatIsNotUtf8ByteForByte) {
 }
 
 TEST_F(FileCopyTest, FullDriveFailsAndLeavesItEmpty) {
-    const SmallTmpfs tmpfs(host_.root() / "small");
-    if (!tmpfs.failure().empty()) GTEST_SKIP() << tmpfs.failure();
+    const Tmpfs tmpfs(host_.root() / "small", "size=1m");
+    if (!tmpfs.mounted()) GTEST_SKIP() << tmpfs.failure();
     writeFile(host_.driveC() / "Replays" / "Big.w3g", patterned(3 << 20));
     host_.linkDrive('d', host_.root() / "small");
     host_.install();

@@ -1,11 +1,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <ostream>
@@ -14,11 +12,14 @@
 
 #include "platform/system/ProfileFile.h"
 #include "tests/support/FakeHost.h"
+#include "tests/support/FileSystemFixtures.h"
 
 namespace fs = std::filesystem;
 using testing_support::FakeHost;
+using testing_support::namesIn;
 using testing_support::readFile;
 using testing_support::TempFolder;
+using testing_support::Tmpfs;
 using testing_support::writeFile;
 
 namespace {
@@ -26,40 +27,6 @@ namespace {
 constexpr const char* absent = "<absent>";
 
 std::string as(std::size_t count) { return std::string(count, 'a'); }
-
-std::set<std::string> namesIn(const fs::path& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.insert(entry.path().filename().string());
-    return names;
-}
-
-// A tmpfs mounted over a folder, for the failures only a file system can give: a full disk,
-// and a read-only folder that even root can't write. Needs root.
-class Tmpfs {
-public:
-    Tmpfs(const fs::path& folder, const std::string& options) : folder_(folder) {
-        mounted_ = ::mount("tmpfs", folder.c_str(), "tmpfs", 0, options.c_str()) == 0;
-        if (!mounted_) error_ = std::strerror(errno);
-    }
-    ~Tmpfs() {
-        if (mounted_) ::umount2(folder_.c_str(), MNT_DETACH);
-    }
-    Tmpfs(const Tmpfs&) = delete;
-    Tmpfs& operator=(const Tmpfs&) = delete;
-
-    bool mounted() const { return mounted_; }
-    const std::string& error() const { return error_; }
-
-    bool remountReadOnly() const {
-        return ::mount("tmpfs", folder_.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
-    }
-
-private:
-    fs::path folder_;
-    bool mounted_ = false;
-    std::string error_;
-};
 
 // Writes to a new file until the file system has no room left.
 void fillUp(const fs::path& file) {
@@ -337,7 +304,7 @@ TEST_F(ProfileFileWriteTest, RefusedInReadOnlyFolderLeavingItAsItWas) {
     if (::geteuid() == 0) {
         // Root writes into any folder; only a read-only mount stops it.
         tmpfs.emplace(folder, "size=1m");
-        if (!tmpfs->mounted()) GTEST_SKIP() << "cannot mount a tmpfs: " << tmpfs->error();
+        if (!tmpfs->mounted()) GTEST_SKIP() << tmpfs->failure();
     }
     writeFile(file, original);
     if (tmpfs) {
@@ -353,10 +320,8 @@ TEST_F(ProfileFileWriteTest, RefusedInReadOnlyFolderLeavingItAsItWas) {
 }
 
 TEST_F(ProfileFileWriteTest, FullDiskLeavesTheOldFile) {
-    if (::geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
-    fs::create_directory(folder);
-    Tmpfs tmpfs(folder, "size=64k");
-    if (!tmpfs.mounted()) GTEST_SKIP() << "cannot mount a tmpfs: " << tmpfs.error();
+    const Tmpfs tmpfs(folder, "size=64k");
+    if (!tmpfs.mounted()) GTEST_SKIP() << tmpfs.failure();
     writeFile(file, original);
     fillUp(folder / "filler");
 

@@ -1,0 +1,70 @@
+#include "tests/support/FileSystemFixtures.h"
+
+#include <linux/securebits.h>
+#include <sys/mount.h>
+#include <sys/prctl.h>
+#include <sys/statvfs.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace testing_support {
+
+Tmpfs::Tmpfs(const fs::path& folder, const std::string& options) : folder_(folder) {
+    fs::create_directories(folder_);
+    if (::geteuid() != 0) {
+        failure_ = "mounting a tmpfs needs root";
+    } else if (::mount("tmpfs", folder_.c_str(), "tmpfs", 0, options.c_str()) != 0) {
+        failure_ = std::string("cannot mount a tmpfs: ") + std::strerror(errno);
+    }
+}
+
+Tmpfs::~Tmpfs() {
+    if (mounted()) ::umount2(folder_.c_str(), MNT_DETACH);
+}
+
+bool Tmpfs::remountReadOnly() const {
+    return ::mount("tmpfs", folder_.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+}
+
+std::uint64_t Tmpfs::freeBlocks() const {
+    struct statvfs status {};
+    if (::statvfs(folder_.c_str(), &status) != 0)
+        throw std::system_error(errno, std::generic_category(), "statvfs " + folder_.string());
+    return status.f_bfree;
+}
+
+// access() checks as the real user with the permitted set, not the effective one, unless the
+// kernel is told to leave capabilities alone on a change of user; so that is told too.
+PermissionBitsHold::PermissionBitsHold() {
+    if (::syscall(SYS_capget, &header_, saved_) != 0) return;
+    const unsigned overriding = 1u << CAP_DAC_OVERRIDE | 1u << CAP_DAC_READ_SEARCH;
+    if ((saved_[0].effective & overriding) == 0) return;
+    const int secureBits = ::prctl(PR_GET_SECUREBITS);
+    const auto withoutFixup = static_cast<unsigned long>(secureBits | SECBIT_NO_SETUID_FIXUP);
+    if (secureBits >= 0 && ::prctl(PR_SET_SECUREBITS, withoutFixup) == 0)
+        savedSecureBits_ = secureBits;
+    __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
+    lowered[0].effective &= ~overriding;
+    lowered_ = ::syscall(SYS_capset, &header_, lowered) == 0;
+}
+
+PermissionBitsHold::~PermissionBitsHold() {
+    if (lowered_) ::syscall(SYS_capset, &header_, saved_);
+    if (savedSecureBits_ >= 0)
+        ::prctl(PR_SET_SECUREBITS, static_cast<unsigned long>(savedSecureBits_));
+}
+
+std::set<std::string> namesIn(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+}  // namespace testing_support
