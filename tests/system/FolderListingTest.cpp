@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -7,9 +6,11 @@
 
 #include "platform/system/FolderListing.h"
 #include "tests/support/FakeHost.h"
+#include "tests/support/FileSystemFixtures.h"
 
 namespace fs = std::filesystem;
 using testing_support::FakeHost;
+using testing_support::PermissionBitsHold;
 using testing_support::writeFile;
 using Names = std::vector<std::string>;
 
@@ -91,10 +92,10 @@ TEST_F(FolderListingTest, MissingOrVanishedFolderListsNothing) {
 }
 
 TEST_F(FolderListingTest, UnreadableFolderListsNothing) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root reads every folder";
     addFiles({"a.w3g"});
     addFolders({"sub"});
     fs::permissions(folder(), fs::perms::none);
+    const PermissionBitsHold permissionBitsHold;
     EXPECT_EQ(sys::filesMatching("C:\\Replays", "*"), Names{});
     EXPECT_EQ(sys::subfolders("C:\\Replays"), Names{});
 }

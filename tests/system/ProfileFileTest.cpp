@@ -17,6 +17,7 @@
 namespace fs = std::filesystem;
 using testing_support::FakeHost;
 using testing_support::namesIn;
+using testing_support::PermissionBitsHold;
 using testing_support::readFile;
 using testing_support::TempFolder;
 using testing_support::Tmpfs;
@@ -291,9 +292,9 @@ TEST_F(ProfileFileWriteTest, RefusedWhenTheFileCannotBeRead) {
 }
 
 TEST_F(ProfileFileWriteTest, RefusedForReadOnlyFile) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root may write any file";
     writeFile(file, original);
     fs::permissions(file, fs::perms(0444));
+    const PermissionBitsHold permissionBitsHold;
     EXPECT_FALSE(write("Form1", "Edit1Text", "C:\\New"));
     EXPECT_EQ(readFile(file), original);
 }
