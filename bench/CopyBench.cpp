@@ -12,6 +12,7 @@
 
 #include "bench/BenchHost.h"
 #include "platform/system/FileCopy.h"
+#include "tests/support/FakeHost.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ public:
     fs::path target() const { return scratch_.path() / "replay"; }
 
 private:
-    bench::ScratchFolder scratch_;
+    testing_support::TempFolder scratch_;
 };
 
 std::size_t sizeOf(const benchmark::State& state) {

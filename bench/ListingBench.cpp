@@ -16,6 +16,7 @@
 
 #include "bench/BenchHost.h"
 #include "platform/system/FolderListing.h"
+#include "tests/support/FakeHost.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ public:
     const fs::path& path() const { return scratch_.path(); }
 
 private:
-    bench::ScratchFolder scratch_;
+    testing_support::TempFolder scratch_;
 };
 
 // Made once for each size and kept for the whole run.
