@@ -1,8 +1,6 @@
 #include "tests/support/FileSystemFixtures.h"
 
-#include <linux/securebits.h>
 #include <sys/mount.h>
-#include <sys/prctl.h>
 #include <sys/statvfs.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -39,16 +37,10 @@ std::uint64_t Tmpfs::freeBlocks() const {
     return status.f_bfree;
 }
 
-// access() checks as the real user with the permitted set, not the effective one, unless the
-// kernel is told to leave capabilities alone on a change of user; so that is told too.
 PermissionBitsHold::PermissionBitsHold() {
     if (::syscall(SYS_capget, &header_, saved_) != 0) return;
     const unsigned overriding = 1u << CAP_DAC_OVERRIDE | 1u << CAP_DAC_READ_SEARCH;
     if ((saved_[0].effective & overriding) == 0) return;
-    const int secureBits = ::prctl(PR_GET_SECUREBITS);
-    const auto withoutFixup = static_cast<unsigned long>(secureBits | SECBIT_NO_SETUID_FIXUP);
-    if (secureBits >= 0 && ::prctl(PR_SET_SECUREBITS, withoutFixup) == 0)
-        savedSecureBits_ = secureBits;
     __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
     lowered[0].effective &= ~overriding;
     lowered_ = ::syscall(SYS_capset, &header_, lowered) == 0;
@@ -56,8 +48,6 @@ PermissionBitsHold::PermissionBitsHold() {
 
 PermissionBitsHold::~PermissionBitsHold() {
     if (lowered_) ::syscall(SYS_capset, &header_, saved_);
-    if (savedSecureBits_ >= 0)
-        ::prctl(PR_SET_SECUREBITS, static_cast<unsigned long>(savedSecureBits_));
 }
 
 std::set<std::string> namesIn(const fs::path& folder) {

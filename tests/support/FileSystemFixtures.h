@@ -45,7 +45,6 @@ public:
 private:
     __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
     __user_cap_data_struct saved_[2]{};
-    int savedSecureBits_ = -1;
     bool lowered_ = false;
 };
 
