@@ -1,25 +1,25 @@
 #pragma once
 
 #include <QObject>
+#include <QSocketNotifier>
 #include <functional>
 
-class QSocketNotifier;
+#include "platform/system/TerminationSignals.h"
 
-// Tells when the program is asked to end from outside: the desktop session ends (Qt's
-// commitDataRequest, aboutToQuit, or the Quit event the session manager sends) or SIGTERM,
-// SIGINT or SIGHUP arrives. The Quit event is taken, so Qt closes no window for it. One
-// watch at a time: it owns those signals while it lives.
+// Tells when the program is asked to end from outside: the desktop session ends (the session
+// manager's "die", which reaches Qt as the Quit event) or SIGTERM, SIGINT or SIGHUP arrives.
+// The Quit event is taken, so Qt closes no window for it. The session manager's question
+// before a logout (commitDataRequest) is not an ending: the logout may still be cancelled,
+// and some managers ask it only to save the session.
 class SessionWatch : public QObject {
 public:
     explicit SessionWatch(std::function<void()> ending);
-    ~SessionWatch() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void takeSignals();
-
     std::function<void()> ending_;
-    QSocketNotifier* signals_;
+    sys::TerminationSignals signals_;
+    QSocketNotifier signalNotifier_;
 };
