@@ -4,15 +4,15 @@
 #include <cstdint>
 
 #include "platform/system/CaseFold.h"
+#include "platform/system/Paths.h"
 
 namespace sys {
 
 namespace {
 
-// Hidden names (".profile") are not listed, nor names holding "\", which no Windows path can
-// name.
+// Hidden names (".profile") are not listed, nor names that no Windows path can hold.
 bool isListed(std::string_view name) {
-    return !name.empty() && name.front() != '.' && name.find('\\') == std::string_view::npos;
+    return !name.empty() && name.front() != '.' && windowsPathCanHold(name);
 }
 
 // Bytes of the character at `at`: a UTF-8 sequence, or one byte of anything else.

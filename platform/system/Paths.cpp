@@ -1,5 +1,6 @@
 #include "platform/system/Paths.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/system/CurrentFolder.h"
@@ -80,6 +81,11 @@ std::string joinWindowsPath(const WindowsPath& path) {
 void spellAsOnDisk(WindowsPath& path);
 
 }  // namespace
+
+bool windowsPathCanHold(std::string_view name) {
+    return std::ranges::none_of(
+        name, [](char c) { return c == '\\' || static_cast<unsigned char>(c) < 0x20; });
+}
 
 std::string fullPath(std::string_view windowsPath) {
     std::optional<WindowsPath> path = absolutePath(windowsPath);

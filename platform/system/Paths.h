@@ -13,8 +13,13 @@ namespace sys {
 std::optional<std::string> toHostPath(std::string_view windowsPath);
 
 // Host path to Windows path: the drive whose root holds the path (the deepest one), then the
-// rest with "\" separators. Empty when the path lies on no drive.
+// rest with "\" separators. Empty when the path lies on no drive, or when a name below the
+// drive's root is one that no Windows path can hold.
 std::optional<std::string> toWindowsPath(std::string_view hostPath);
+
+// Whether a Windows path can hold a host file name: none holds a "\" (it would separate
+// there) or a control character (a byte below 0x20, such as a line break).
+bool windowsPathCanHold(std::string_view name);
 
 // The full form of a Windows path, as the file controls show it: upper-case drive letter, "\"
 // separators, "." and ".." applied, existing components in their spelling on disk, no final

@@ -43,6 +43,13 @@ TEST_F(CurrentFolderTest, WorkingFolderOnNoDriveStartsAtTheFirstDrivesRoot) {
     EXPECT_EQ(sys::currentFolder(), "D:\\");
 }
 
+// Such a folder would put a line break into every path the program saves.
+TEST_F(CurrentFolderTest, WorkingFolderNoWindowsPathCanHoldStartsAtTheFirstDrivesRoot) {
+    fs::create_directories(host_.driveC() / "bad\nname");
+    host_.install(host_.driveC() / "bad\nname");
+    EXPECT_EQ(sys::currentFolder(), "C:\\");
+}
+
 TEST_F(CurrentFolderTest, VanishedWorkingFolderStartsAtTheFirstDrivesRoot) {
     host_.install(host_.driveC() / "gone");
     EXPECT_EQ(sys::currentFolder(), "C:\\");

@@ -55,6 +55,22 @@ TEST_F(FolderListingTest, SubfoldersListsFoldersAndLinksToThem) {
     EXPECT_EQ(sys::subfolders("C:\\Replays"), (Names{"alpha", "Beta", "linked", "Replay"}));
 }
 
+// Names no Windows path can hold: a "\\" would separate there, and control characters (a
+// folder "bad\nname" made current would reach the settings file) have no place in one.
+const Names unholdableNames = {"back\\slash", "line\nbreak", "carriage\rreturn",
+                               "tab\tname",   "\x01start",   "end\x1f"};
+
+TEST_F(FolderListingTest, LeavesOutNamesNoWindowsPathCanHold) {
+    for (const std::string& name : unholdableNames) {
+        addFiles({name + ".w3g"});
+        addFolders({name});
+    }
+    addFiles({"space \x7f.w3g"});
+    addFolders({"space \x7f"});
+    EXPECT_EQ(sys::filesMatching("C:\\Replays", "*"), Names{"space \x7f.w3g"});
+    EXPECT_EQ(sys::subfolders("C:\\Replays"), Names{"space \x7f"});
+}
+
 TEST_F(FolderListingTest, SortsWithoutRegardToCaseThenByBytes) {
     addFiles({"b", "B", "a", "C", "ab", "A_", "бета", "Альфа", "Éte", "ete"});
     EXPECT_EQ(sys::filesMatching("C:\\Replays", "*"),

@@ -143,4 +143,15 @@ TEST_F(PathsTest, HostPathOnNoDriveHasNoWindowsPath) {
     EXPECT_EQ(sys::toWindowsPath(onDriveC("back\\slash")), std::nullopt);
 }
 
+TEST_F(PathsTest, HostPathThroughANameNoWindowsPathCanHoldHasNoWindowsPath) {
+    for (const char* name :
+         {"back\\slash", "line\nbreak", "carriage\rreturn", "tab\tname", "\x01start", "end\x1f"}) {
+        SCOPED_TRACE(name);
+        fs::create_directories(host_.driveC() / name / "inside");
+        EXPECT_EQ(sys::toWindowsPath(onDriveC(name)), std::nullopt);
+        EXPECT_EQ(sys::toWindowsPath(onDriveC(std::string(name) + "/inside")), std::nullopt);
+    }
+    EXPECT_EQ(sys::toWindowsPath(onDriveC("Games/space \x7f")), "C:\\Games\\space \x7f");
+}
+
 }  // namespace
