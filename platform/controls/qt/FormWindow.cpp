@@ -16,9 +16,19 @@
 
 namespace {
 
-// Where the platform never reports the window as activated (a bare X server, say), its first
-// showing counts as its activation once this time has passed.
+// Where no window manager manages the window, nothing ever reports it as activated, so its
+// first showing counts as its activation once this time has passed.
 constexpr int activationFallbackMs = 300;
+
+// Under a window manager the activation waits for the focus, which may come late or never
+// (focus-stealing prevention, the user switched away, the window is minimised). Qt's
+// offscreen platform has none, and an X server without one never frames the window.
+bool managedByWindowManager(const QWidget& window) {
+    const QString platform = QGuiApplication::platformName();
+    if (platform == "offscreen" || platform == "minimal") return false;
+    if (platform == "xcb") return window.frameGeometry() != window.geometry();
+    return true;
+}
 
 // Builds the widgets of a form's controls into the form's window, each inside the widget of
 // its parent control, and knows afterwards which widget shows which control.
@@ -127,7 +137,7 @@ void FormWindow::present() {
     activateWindow();
     QTimer::singleShot(activationFallbackMs, this, [this] {
         centringFrame_ = false;
-        if (isVisible()) activate();
+        if (isVisible() && !managedByWindowManager(*this)) activate();
     });
 }
 
