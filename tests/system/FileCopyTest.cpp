@@ -394,6 +394,25 @@ TEST_F(FileCopyTest, NothingSelectedFails) {
     EXPECT_TRUE(namesIn(replayFolder()).empty());
 }
 
+TEST_F(FileCopyTest, TargetThatNamesAFolderFails) {
+    for (const char* target : {
+             R"(C:\Games\Warcraft III\replay\New\)",
+             R"(C:\Games\Warcraft III\replay\New/)",
+             R"(C:\Games\Warcraft III\replay\New\.)",
+             R"(C:\Games\Warcraft III\replay\New\..)",
+             R"(C:\Games\Warcraft III\replay\)",
+             R"(\Games\Warcraft III\Missing\)",
+         }) {
+        SCOPED_TRACE(target);
+
+        EXPECT_EQ(sys::copyFileNoOverwrite(R"(C:\Replays\Ladder.w3g)", target),
+                  std::errc::is_a_directory);
+
+        EXPECT_TRUE(namesIn(replayFolder()).empty());
+        EXPECT_EQ(namesIn(replayFolder().parent_path()), std::set<std::string>{"replay"});
+    }
+}
+
 TEST_F(FileCopyTest, KeepsANameThatIsNotUtf8ByteForByte) {
     const std::string name = "\xcf\xf0\xe8\xe2\xe5\xf2.w3g";
     writeFile(host_.driveC() / "Replays" / name, "replay");

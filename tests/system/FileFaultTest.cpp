@@ -1,0 +1,166 @@
+// Failures that no real file system gives on demand, made by this executable's own versions of
+// a few system calls: a program's definition of a C library function is the one its calls
+// reach. Each passes the call on to the kernel unless a test asks for a fault.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "platform/system/posix/HostFileCopy.h"
+#include "tests/support/FakeHost.h"
+#include "tests/support/FileSystemFixtures.h"
+
+namespace {
+
+struct Faults {
+    bool noRenameNoReplace = false;   // renameat2 as on a file system without RENAME_NOREPLACE
+    bool nameTakenFirst = false;      // with it, another process takes the name just before
+    bool keepTemporaryNames = false;  // the hidden temporary names can't be removed
+    bool noKernelCopy = false;        // neither reflinks nor copy_file_range
+    bool writesTakeNothing = false;   // write() returns 0
+    int writes = 0;                   // write() calls while writesTakeNothing
+};
+
+Faults faults;
+
+bool isTemporaryName(const char* name) { return std::string_view(name).starts_with(".quillfen-"); }
+
+}  // namespace
+
+extern "C" {
+
+int renameat2(int oldFolder, const char* oldName, int newFolder, const char* newName,
+              unsigned int flags) noexcept {
+    if (faults.noRenameNoReplace && (flags & RENAME_NOREPLACE) != 0) {
+        if (faults.nameTakenFirst) {
+            const int theirs = ::openat(newFolder, newName, O_WRONLY | O_CREAT | O_EXCL, 0644);
+            ::syscall(SYS_write, theirs, "theirs", 6);
+            ::close(theirs);
+        }
+        errno = EINVAL;
+        return -1;
+    }
+    return static_cast<int>(
+        ::syscall(SYS_renameat2, oldFolder, oldName, newFolder, newName, flags));
+}
+
+int unlinkat(int folder, const char* name, int flags) noexcept {
+    if (faults.keepTemporaryNames && isTemporaryName(name)) {
+        errno = EIO;
+        return -1;
+    }
+    return static_cast<int>(::syscall(SYS_unlinkat, folder, name, flags));
+}
+
+int ioctl(int fd, unsigned long request, ...) noexcept {
+    va_list arguments;
+    va_start(arguments, request);
+    void* argument = va_arg(arguments, void*);
+    va_end(arguments);
+    if (faults.noKernelCopy && request == FICLONE) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    return static_cast<int>(::syscall(SYS_ioctl, fd, request, argument));
+}
+
+ssize_t copy_file_range(int from, off64_t* fromOffset, int to, off64_t* toOffset,
+                        std::size_t length, unsigned int flags) {
+    if (faults.noKernelCopy) {
+        errno = EXDEV;
+        return -1;
+    }
+    return ::syscall(SYS_copy_file_range, from, fromOffset, to, toOffset, length, flags);
+}
+
+// A write that takes nothing forever would hang a loop that asks again; after a while this one
+// fails instead, so that such a loop shows in the count of calls rather than as a hang.
+ssize_t write(int fd, const void* data, std::size_t size) {
+    if (faults.writesTakeNothing && ++faults.writes < 1000) return 0;
+    if (faults.writesTakeNothing) {
+        errno = EIO;
+        return -1;
+    }
+    return ::syscall(SYS_write, fd, data, size);
+}
+
+}  // extern "C"
+
+namespace {
+
+namespace fs = std::filesystem;
+using sys::copyHostFile;
+using sys::TemporaryFile;
+using testing_support::namesIn;
+using testing_support::readFile;
+using testing_support::TempFolder;
+using testing_support::writeFile;
+
+class HostCopyFaultTest : public testing::Test {
+protected:
+    fs::path source() const { return temp_.path() / "from/game.w3g"; }
+    fs::path to() const { return temp_.path() / "to"; }
+    fs::path target() const { return to() / "game.w3g"; }
+
+    void SetUp() override {
+        writeFile(source(), content_);
+        fs::create_directories(to());
+    }
+    void TearDown() override { faults = {}; }
+
+    TempFolder temp_;
+    const std::string content_ = std::string(100'000, 'r');
+};
+
+TEST_F(HostCopyFaultTest, WithoutRenameNoReplaceTheCopyIsLinkedToItsName) {
+    faults.noRenameNoReplace = true;
+
+    ASSERT_FALSE(copyHostFile(source(), target(), TemporaryFile::Named));
+
+    EXPECT_EQ(namesIn(to()), std::set<std::string>{"game.w3g"});
+    EXPECT_EQ(readFile(target()), content_);
+}
+
+TEST_F(HostCopyFaultTest, WithoutRenameNoReplaceANameTakenMeanwhileStaysTheirs) {
+    faults.noRenameNoReplace = true;
+    faults.nameTakenFirst = true;
+
+    EXPECT_EQ(copyHostFile(source(), target(), TemporaryFile::Named), std::errc::file_exists);
+
+    EXPECT_EQ(namesIn(to()), std::set<std::string>{"game.w3g"});
+    EXPECT_EQ(readFile(target()), "theirs");
+}
+
+TEST_F(HostCopyFaultTest, TemporaryNameThatStaysAfterTheLinkIsReported) {
+    faults.noRenameNoReplace = true;
+    faults.keepTemporaryNames = true;
+
+    EXPECT_EQ(copyHostFile(source(), target(), TemporaryFile::Named), std::errc::io_error);
+
+    EXPECT_EQ(readFile(target()), content_);
+}
+
+TEST_F(HostCopyFaultTest, WriteThatTakesNothingFailsAtOnce) {
+    faults.noKernelCopy = true;
+    faults.writesTakeNothing = true;
+
+    for (const TemporaryFile temporary : {TemporaryFile::Anonymous, TemporaryFile::Named}) {
+        faults.writes = 0;
+        EXPECT_EQ(copyHostFile(source(), target(), temporary), std::errc::io_error);
+        EXPECT_EQ(faults.writes, 1);
+        EXPECT_TRUE(namesIn(to()).empty());
+    }
+}
+
+}  // namespace
