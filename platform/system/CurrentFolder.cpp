@@ -1,5 +1,6 @@
 #include "platform/system/CurrentFolder.h"
 
+#include "platform/system/DriveLetters.h"
 #include "platform/system/FolderListing.h"
 #include "platform/system/HostState.h"
 #include "platform/system/Paths.h"
@@ -9,13 +10,8 @@ namespace sys {
 const std::string& currentFolder() { return detail::currentFolders().process; }
 
 std::string currentFolderOfDrive(char letter) {
-    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
-    if (letter >= 'A' && letter <= 'Z') {
-        const std::string& folder =
-            detail::currentFolders().ofDrive[static_cast<std::size_t>(letter - 'A')];
-        if (!folder.empty()) return folder;
-    }
-    return std::string{letter, ':', '\\'};
+    const std::string* folder = detail::currentFolders().ofDrive(letter);
+    return folder != nullptr && !folder->empty() ? *folder : driveRoot(letter);
 }
 
 bool setCurrentFolder(std::string_view windowsPath) {

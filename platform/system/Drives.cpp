@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/system/CaseFold.h"
+#include "platform/system/DriveLetters.h"
 #include "platform/system/Host.h"
 
 #ifndef _WIN32
@@ -14,7 +15,7 @@ namespace sys {
 const std::vector<Drive>& drives() { return currentHost().drives; }
 
 const Drive* findDrive(char letter) {
-    if (letter >= 'A' && letter <= 'Z') letter = static_cast<char>(letter - 'A' + 'a');
+    letter = toLowerAscii(letter);
     const std::vector<Drive>& all = drives();
     const auto found = std::find_if(
         all.begin(), all.end(), [letter](const Drive& drive) { return drive.letter == letter; });

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/system/DriveLetters.h"
 #include "platform/system/FolderListing.h"
 #include "platform/system/HostState.h"
 #include "platform/system/Paths.h"
@@ -35,10 +36,6 @@ ProcessState& installedState() {
     return state;
 }
 
-std::string rootOf(const Drive& drive) {
-    return std::string(1, static_cast<char>(drive.letter - 'a' + 'A')) + ":\\";
-}
-
 }  // namespace
 
 void useHost(Host host, const std::string& workingFolder) {
@@ -50,7 +47,7 @@ void useHost(Host host, const std::string& workingFolder) {
     if (working && folderExists(*working)) {
         state.folders.enter(*working);
     } else if (!state.host.drives.empty()) {
-        state.folders.enter(rootOf(state.host.drives.front()));
+        state.folders.enter(driveRoot(state.host.drives.front().letter));
     }
 }
 

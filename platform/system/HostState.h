@@ -4,19 +4,37 @@
 #include <string>
 #include <utility>
 
+#include "platform/system/DriveLetters.h"
+
 // The process-wide state behind this layer, kept in Host.cpp and set up by useHost().
 
 namespace sys::detail {
 
-struct CurrentFolders {
-    std::string process;                  // full Windows path; empty only on a host without drives
-    std::array<std::string, 26> ofDrive;  // by letter; empty where no folder was made current
+class CurrentFolders {
+public:
+    std::string process;  // full Windows path; empty only on a host without drives
 
-    // Makes a full path ("C:\Games") the current folder, of the process and of its drive.
+    // The folder made current on the drive of that letter (either case), empty where none was;
+    // null for what is no drive letter.
+    const std::string* ofDrive(char letter) const {
+        return isDriveLetter(letter) ? &ofDrive_[indexOf(letter)] : nullptr;
+    }
+
+    // Makes a full path ("C:\Games") the current folder, of the process and of its drive. Only
+    // full paths are given; anything else changes nothing.
     void enter(std::string folder) {
-        ofDrive[static_cast<std::size_t>(folder[0] - 'A')] = folder;
+        const char letter = driveLetterOf(folder);
+        if (letter == 0) return;
+        ofDrive_[indexOf(letter)] = folder;
         process = std::move(folder);
     }
+
+private:
+    static std::size_t indexOf(char letter) {
+        return static_cast<std::size_t>(toLowerAscii(letter) - 'a');
+    }
+
+    std::array<std::string, 26> ofDrive_;  // by letter
 };
 
 CurrentFolders& currentFolders();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/system/CurrentFolder.h"
+#include "platform/system/DriveLetters.h"
 
 namespace sys {
 
@@ -16,12 +17,6 @@ struct WindowsPath {
 };
 
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
-
-bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-char lowerLetter(char letter) {
-    return letter >= 'A' && letter <= 'Z' ? static_cast<char>(letter - 'A' + 'a') : letter;
-}
 
 // Applies the components of `text` to `parts` as Windows does: a run of separators counts as
 // one, "." stays where it is and ".." goes up, but never above the drive root.
@@ -42,8 +37,9 @@ void applyComponents(std::string_view text, std::vector<std::string>& parts) {
 
 // The full path of `folder`, a current folder ("C:\Games"); empty when there is none.
 std::optional<WindowsPath> parseFullPath(const std::string& folder) {
-    if (folder.size() < 2 || folder[1] != ':') return std::nullopt;
-    WindowsPath path{lowerLetter(folder[0]), {}};
+    const char drive = driveLetterOf(folder);
+    if (drive == 0) return std::nullopt;
+    WindowsPath path{drive, {}};
     applyComponents(std::string_view(folder).substr(2), path.parts);
     return path;
 }
@@ -54,8 +50,7 @@ std::optional<WindowsPath> absolutePath(std::string_view windowsPath) {
     if (windowsPath.empty()) return std::nullopt;
     std::optional<WindowsPath> path;
     std::string_view rest = windowsPath;
-    if (windowsPath.size() >= 2 && isLetter(windowsPath[0]) && windowsPath[1] == ':') {
-        const char drive = lowerLetter(windowsPath[0]);
+    if (const char drive = driveLetterOf(windowsPath)) {
         rest = windowsPath.substr(2);
         path = !rest.empty() && isSeparator(rest.front())
                    ? WindowsPath{drive, {}}
@@ -69,7 +64,7 @@ std::optional<WindowsPath> absolutePath(std::string_view windowsPath) {
 }
 
 std::string joinWindowsPath(const WindowsPath& path) {
-    std::string text{static_cast<char>(path.drive - 'a' + 'A'), ':', '\\'};
+    std::string text = driveRoot(path.drive);
     for (const std::string& part : path.parts) {
         if (text.size() > 3) text += '\\';
         text += part;
