@@ -5,6 +5,9 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/system/DriveLetters.h"
+#include "platform/system/Text.h"
+
 namespace sys {
 
 namespace case_fold_detail {
@@ -37,8 +40,6 @@ constexpr char32_t lowerTwoByte(char32_t c) {
     return c;
 }
 
-constexpr bool isContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
-
 }  // namespace case_fold_detail
 
 // File names compare as Windows compares them: without regard to case. The letters of the
@@ -48,16 +49,15 @@ inline std::string foldCase(std::string_view name) {
     using namespace case_fold_detail;
     std::string folded(name);
     for (std::size_t i = 0; i < folded.size(); ++i) {
-        const auto lead = static_cast<unsigned char>(folded[i]);
-        if (lead >= 'A' && lead <= 'Z') {
-            folded[i] = static_cast<char>(lead + ('a' - 'A'));
-        } else if (lead >= 0xC2 && lead <= 0xDF && i + 1 < folded.size() &&
-                   isContinuation(static_cast<unsigned char>(folded[i + 1]))) {
+        if (utf8CharacterLength(folded, i) == 2) {
+            const auto lead = static_cast<unsigned char>(folded[i]);
             const auto trail = static_cast<unsigned char>(folded[i + 1]);
             const char32_t lower = lowerTwoByte(char32_t(lead & 0x1F) << 6 | (trail & 0x3F));
             folded[i] = static_cast<char>(0xC0 | lower >> 6);
             folded[i + 1] = static_cast<char>(0x80 | (lower & 0x3F));
             ++i;
+        } else {
+            folded[i] = toLowerAscii(folded[i]);
         }
     }
     return folded;

@@ -5,6 +5,7 @@
 
 #include "platform/system/CaseFold.h"
 #include "platform/system/Paths.h"
+#include "platform/system/Text.h"
 
 namespace sys {
 
@@ -13,17 +14,6 @@ namespace {
 // Hidden names (".profile") are not listed, nor names that no Windows path can hold.
 bool isListed(std::string_view name) {
     return !name.empty() && name.front() != '.' && windowsPathCanHold(name);
-}
-
-// Bytes of the character at `at`: a UTF-8 sequence, or one byte of anything else.
-std::size_t characterLength(std::string_view text, std::size_t at) {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-    if (at + length > text.size()) return 1;
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((static_cast<unsigned char>(text[at + i]) & 0xC0) != 0x80) return 1;
-    }
-    return length;
 }
 
 // Wildcard matching of a folded name against one folded mask: "*" any run, "?" one character.
@@ -40,13 +30,13 @@ bool matchesFolded(std::string_view name, std::string_view mask) {
             afterStar = ++m;
             starName = n;
         } else if (m < mask.size() && mask[m] == '?') {
-            n += characterLength(name, n);
+            n += utf8CharacterLength(name, n);
             ++m;
         } else if (m < mask.size() && mask[m] == name[n]) {
             ++n;
             ++m;
         } else if (afterStar != std::string_view::npos) {
-            starName += characterLength(name, starName);
+            starName += utf8CharacterLength(name, starName);
             n = starName;
             m = afterStar;
         } else {

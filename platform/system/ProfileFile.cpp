@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/system/CaseFold.h"
+#include "platform/system/Text.h"
 
 namespace sys {
 
@@ -39,12 +40,6 @@ std::vector<Line> splitLines(std::string_view content) {
 
 std::string_view textOf(std::string_view content, const Line& line) {
     return content.substr(line.begin, line.textEnd - line.begin);
-}
-
-std::string_view trimmed(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
 // "[name]" gives the name; whatever follows the "]" is ignored.
@@ -99,27 +94,13 @@ std::string_view unquoted(std::string_view value) {
     return quoted ? value.substr(1, value.size() - 2) : value;
 }
 
-bool isContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
-std::size_t utf8SequenceLength(char lead) {
-    const auto byte = static_cast<unsigned char>(lead);
-    if (byte >= 0xC2 && byte <= 0xDF) return 2;
-    if (byte >= 0xE0 && byte <= 0xEF) return 3;
-    if (byte >= 0xF0 && byte <= 0xF4) return 4;
-    return 1;
-}
-
 // Moves a cut back to the start of the UTF-8 character it would split. Bytes that do not
 // form a UTF-8 character (text in another code page) are cut where they are.
 std::size_t characterBoundary(std::string_view value, std::size_t cut) {
     for (std::size_t back = 1; back <= 3 && back <= cut; ++back) {
         const std::size_t lead = cut - back;
-        if (isContinuationByte(value[lead])) continue;
-        const std::size_t end = lead + utf8SequenceLength(value[lead]);
-        const bool splitsCharacter =
-            end > cut && end <= value.size() &&
-            std::all_of(value.begin() + lead + 1, value.begin() + end, isContinuationByte);
-        return splitsCharacter ? lead : cut;
+        if (isUtf8Continuation(value[lead])) continue;
+        return lead + utf8CharacterLength(value, lead) > cut ? lead : cut;
     }
     return cut;
 }

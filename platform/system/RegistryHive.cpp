@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "platform/system/CaseFold.h"
+#include "platform/system/Text.h"
 
 namespace sys {
 
@@ -109,23 +110,20 @@ private:
 // One character of UTF-8 text as Wine's loader reads it; a byte that starts no valid sequence
 // stands for U+FFFD.
 char32_t takeUtf8Character(std::string_view& text) {
+    const std::size_t length = utf8CharacterLength(text, 0);
     const auto lead = static_cast<unsigned char>(text.front());
-    text.remove_prefix(1);
-    if (lead < 0x80) return lead;
-    const int trailCount = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC2 ? 1 : 0;
-    if (trailCount == 0 || lead > 0xF4 || text.size() < std::size_t(trailCount))
-        return replacementCharacter;
-    char32_t c = lead & (0x3F >> trailCount);
-    for (int i = 0; i < trailCount; ++i) {
-        const auto trail = static_cast<unsigned char>(text[i]);
-        if ((trail & 0xC0) != 0x80) return replacementCharacter;
-        c = c << 6 | (trail & 0x3F);
+    if (length == 1) {
+        text.remove_prefix(1);
+        return lead < 0x80 ? lead : replacementCharacter;
     }
-    constexpr char32_t smallest[] = {0, 0x80, 0x800, 0x10000};
-    if (c < smallest[trailCount] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-        return replacementCharacter;
-    text.remove_prefix(trailCount);
-    return c;
+    char32_t c = lead & (0x7F >> length);
+    for (std::size_t i = 1; i < length; ++i)
+        c = c << 6 | (static_cast<unsigned char>(text[i]) & 0x3F);
+    // Overlong forms, surrogates and what lies beyond Unicode are no characters.
+    constexpr char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    const bool isCharacter = c >= smallest[length] && c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
+    text.remove_prefix(isCharacter ? length : 1);
+    return isCharacter ? c : replacementCharacter;
 }
 
 // The code unit that an escape ("\n", "\x41a", "\012", "\"") stands for; `text` starts after

@@ -150,18 +150,20 @@ TEST_P(MatchesMaskTest, FollowsWindowsWildcards) {
 
 INSTANTIATE_TEST_SUITE_P(
     FolderListing, MatchesMaskTest,
-    ::testing::Values(MaskCase{"name.w3g", "*.w3g", true}, MaskCase{"NAME.W3G", "*.w3g", true},
-                      MaskCase{"name.w3g.bak", "*.w3g", false}, MaskCase{"name.w3", "*.w3g", false},
-                      MaskCase{"a.w3g", "?.w3g", true}, MaskCase{"ab.w3g", "?.w3g", false},
-                      MaskCase{".w3g", "?.w3g", false}, MaskCase{"Я.w3g", "?.w3g", true},
-                      MaskCase{"ЯБЛОКО.W3G", "яблоко.*", true},
-                      MaskCase{"replay", "replay.*", true}, MaskCase{"readme", "*.*", true},
-                      MaskCase{"a.b.c", "*.*", true}, MaskCase{"abcabd", "*abd", true},
-                      MaskCase{"abcab", "*abd", false}, MaskCase{"axbyc", "a*b*c", true},
-                      MaskCase{"axbyd", "a*b*c", false}, MaskCase{"ac", "a?c", false},
-                      MaskCase{"replay.w3g", "r*?.w3g", true},
-                      MaskCase{"notes.txt", "*.w3g;*.txt", true},
-                      MaskCase{"notes.doc", "*.w3g;*.txt", false}, MaskCase{"name", "", false},
-                      MaskCase{"\xcf\xf0.w3g", "??.w3g", true}));
+    ::testing::Values(
+        MaskCase{"name.w3g", "*.w3g", true}, MaskCase{"NAME.W3G", "*.w3g", true},
+        MaskCase{"name.w3g.bak", "*.w3g", false}, MaskCase{"name.w3", "*.w3g", false},
+        MaskCase{"a.w3g", "?.w3g", true}, MaskCase{"ab.w3g", "?.w3g", false},
+        MaskCase{".w3g", "?.w3g", false}, MaskCase{"Я.w3g", "?.w3g", true},
+        MaskCase{"ЯБЛОКО.W3G", "яблоко.*", true}, MaskCase{"replay", "replay.*", true},
+        MaskCase{"readme", "*.*", true}, MaskCase{"a.b.c", "*.*", true},
+        MaskCase{"abcabd", "*abd", true}, MaskCase{"abcab", "*abd", false},
+        MaskCase{"axbyc", "a*b*c", true}, MaskCase{"axbyd", "a*b*c", false},
+        MaskCase{"ac", "a?c", false}, MaskCase{"replay.w3g", "r*?.w3g", true},
+        MaskCase{"notes.txt", "*.w3g;*.txt", true}, MaskCase{"notes.doc", "*.w3g;*.txt", false},
+        MaskCase{"name", "", false}, MaskCase{"\xcf\xf0.w3g", "??.w3g", true},
+        // Bytes that start no UTF-8 character are one character each.
+        MaskCase{"\xc0\x80", "?", false}, MaskCase{"\xc1\xbf", "??", true},
+        MaskCase{"\xf5\x80\x80\x80", "?", false}, MaskCase{"\xf8\x88\x80\x80", "????", true}));
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/system/RegistryHive.h"
+#include "platform/system/Text.h"
 #include "platform/system/posix/HostFolders.h"
 
 namespace fs = std::filesystem;
@@ -37,12 +38,6 @@ std::vector<std::string> sortedEntries(const std::string& folder, bool foldersOn
     std::sort(names.begin(), names.end());
     for (auto& name : names) name = folder + "/" + name;
     return names;
-}
-
-std::string_view trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t\r");
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
 }
 
 // A YAML scalar as Lutris writes a path: plain (up to a " #" comment), 'single' or "double"
