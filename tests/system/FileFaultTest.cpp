@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/system/ProfileFile.h"
 #include "platform/system/posix/HostFileCopy.h"
 #include "tests/support/FakeHost.h"
 #include "tests/support/FileSystemFixtures.h"
@@ -161,6 +162,19 @@ TEST_F(HostCopyFaultTest, WriteThatTakesNothingFailsAtOnce) {
         EXPECT_EQ(faults.writes, 1);
         EXPECT_TRUE(namesIn(to()).empty());
     }
+}
+
+TEST(ProfileFileFaultTest, WriteThatTakesNothingLeavesTheOldFile) {
+    const TempFolder temp;
+    const fs::path file = temp.path() / "quillfen.ini";
+    writeFile(file, "[Form1]\r\nEdit1Text=C:\\Games\r\n");
+    faults.writesTakeNothing = true;
+
+    EXPECT_FALSE(sys::writeProfileString(file.string(), "Form1", "Edit1Text", "C:\\New"));
+
+    faults = {};
+    EXPECT_EQ(readFile(file), "[Form1]\r\nEdit1Text=C:\\Games\r\n");
+    EXPECT_EQ(namesIn(temp.path()), std::set<std::string>{"quillfen.ini"});
 }
 
 }  // namespace

@@ -291,6 +291,18 @@ TEST_F(ProfileFileWriteTest, RefusedWhenTheFileCannotBeRead) {
     EXPECT_EQ(namesIn(folder), std::set<std::string>{"quillfen.ini"});
 }
 
+TEST_F(ProfileFileWriteTest, WritesInAFolderThatCannotBeListed) {
+    writeFile(file, original);
+    fs::permissions(folder, fs::perms::owner_write | fs::perms::owner_exec);
+    {
+        const PermissionBitsHold permissionBitsHold;
+        EXPECT_TRUE(write("Form1", "Edit1Text", "C:\\New"));
+    }
+    fs::permissions(folder, fs::perms::owner_all);
+    EXPECT_EQ(readFile(file), "; keep\r\n[Form1]\r\nEdit1Text=C:\\New\r\n");
+    EXPECT_EQ(namesIn(folder), std::set<std::string>{"quillfen.ini"});
+}
+
 TEST_F(ProfileFileWriteTest, RefusedForReadOnlyFile) {
     writeFile(file, original);
     fs::permissions(file, fs::perms(0444));
