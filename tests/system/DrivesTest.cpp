@@ -8,6 +8,7 @@
 
 #include "platform/system/Drives.h"
 #include "platform/system/Host.h"
+#include "platform/system/posix/MountInfo.h"
 #include "tests/support/FakeHost.h"
 
 namespace fs = std::filesystem;
@@ -88,6 +89,20 @@ TEST(DriveMapTest, KindsComeFromTheDrivesKeyOfSystemReg) {
                                                sys::DriveKind::Fixed};
     for (std::size_t i = 0; i < kinds.size(); ++i)
         EXPECT_EQ(discovered.drives[i].kind, kinds[i]) << discovered.drives[i].letter;
+}
+
+TEST(DriveMapTest, NetworkDriveOnALocalFolderShowsLikeAFixedOne) {
+    FakeHost host;
+    fs::create_directories(host.root() / "share");
+    host.linkDrive('n', host.root() / "share");
+    writeFile(host.prefix() / "system.reg",
+              "WINE REGISTRY Version 2\n\n[Software\\\\Wine\\\\Drives] 1700000000\n"
+              "\"n:\"=\"network\"\n");
+    const sys::Host discovered = sys::discoverHost(host.environment());
+    ASSERT_EQ(lettersOf(discovered.drives), "cnz");
+    EXPECT_EQ(discovered.drives[1].kind, sys::DriveKind::Remote);
+    EXPECT_EQ(discovered.drives[1].networkPath, "");
+    EXPECT_EQ(sys::driveDisplayText(discovered.drives[1]), "n: []");
 }
 
 TEST(DriveMapTest, LabelIsTheFirstLineOfTheRootsLabelFile) {
@@ -184,6 +199,51 @@ TEST(InstalledDrivesTest, FoundByLetterInEitherCase) {
     EXPECT_EQ(sys::findDrive('z'), &sys::drives()[1]);
     EXPECT_EQ(sys::findDrive('d'), nullptr);
     EXPECT_EQ(sys::findDrive(':'), nullptr);
+}
+
+// Mounts as /proc/self/mountinfo lists them, in the order they were made.
+const std::string mountInfo =
+    "21 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
+    "40 21 0:35 / /mnt/smb rw,relatime shared:20 - cifs //server/share rw,vers=3.1.1\n"
+    "41 21 0:36 / /mnt/smb3 rw shared:21 master:3 - smb3 //nas/Replays rw\n"
+    "42 21 0:37 / /mnt/nfs rw - nfs server:/export rw,vers=3\n"
+    "43 21 0:38 / /mnt/nfs4 rw shared:22 - nfs4 files.lan:/srv/games rw\n"
+    "44 21 0:39 / /mnt/My\\040Share rw shared:23 - cifs //server/My\\040Share rw\n"
+    "45 40 0:40 / /mnt/smb/local rw shared:24 - tmpfs tmpfs rw\n"
+    "46 21 0:41 / /mnt/over rw shared:25 - cifs //old/share rw\n"
+    "47 21 0:42 / /mnt/over rw shared:26 - cifs //new/share rw\n"
+    "48 21 0:43 / /mnt/sshfs rw - fuse.sshfs user@host:/home rw\n"
+    "49 21 0:44 / /media/usb rw - vfat /dev/sdb1 rw\n"
+    "damaged line\n";
+
+struct NetworkPathCase {
+    const char* hostRoot;
+    const char* networkPath;
+};
+
+class NetworkPathTest : public ::testing::TestWithParam<NetworkPathCase> {};
+
+TEST_P(NetworkPathTest, ComesFromTheMountThatHoldsTheDrive) {
+    EXPECT_EQ(sys::networkPathOf(mountInfo, GetParam().hostRoot), GetParam().networkPath);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drives, NetworkPathTest,
+    ::testing::Values(NetworkPathCase{"/mnt/smb", "\\\\server\\share"},
+                      NetworkPathCase{"/mnt/smb/Replays", "\\\\server\\share\\Replays"},
+                      NetworkPathCase{"/mnt/smb3", "\\\\nas\\Replays"},
+                      NetworkPathCase{"/mnt/nfs", "\\\\server\\export"},
+                      NetworkPathCase{"/mnt/nfs4/wc3", "\\\\files.lan\\srv\\games\\wc3"},
+                      NetworkPathCase{"/mnt/My Share", "\\\\server\\My Share"},
+                      NetworkPathCase{"/mnt/over", "\\\\new\\share"},
+                      // Mounts of other kinds, and folders beside a share.
+                      NetworkPathCase{"/mnt/smb/local", ""}, NetworkPathCase{"/mnt/smbx", ""},
+                      NetworkPathCase{"/mnt/sshfs", ""}, NetworkPathCase{"/media/usb", ""},
+                      NetworkPathCase{"/", ""}));
+
+TEST(NetworkPathTest, NothingWithoutMounts) {
+    EXPECT_EQ(sys::networkPathOf("", "/mnt/smb"), "");
+    EXPECT_EQ(sys::networkPathOf("damaged\n1 2 3 4 /mnt/smb - cifs\n", "/mnt/smb"), "");
 }
 
 struct DisplayCase {

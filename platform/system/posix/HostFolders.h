@@ -27,6 +27,12 @@ inline bool isFolder(const std::string& path) {
     return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
+// Whether `folder` is `path` or a folder above it; both absolute, without links, "." or "..".
+inline bool folderHolds(const std::string& folder, const std::string& path) {
+    return folder == "/" || path == folder ||
+           (path.starts_with(folder) && path.size() > folder.size() && path[folder.size()] == '/');
+}
+
 // The path with every link, "." and ".." resolved; empty when it does not exist.
 inline std::optional<std::string> realHostPath(const std::string& path) {
     char* resolved = ::realpath(path.c_str(), nullptr);
