@@ -1,12 +1,13 @@
 // Start-up and shutdown: the application object, its title, the two windows in their order,
-// and the event loop until the main window closes.
+// and the event loop until the main window closes. The toolkit session, made first, ends
+// last: the windows go while the toolkit that shows them is still there.
 #include "forms/Unit1.h"
 #include "forms/Unit2.h"
 #include "platform/controls/Forms.h"
-#include "platform/controls/qt/QtToolkit.h"
+#include "platform/controls/Toolkit.h"
 
 int main() {
-    useQtToolkit();
+    const ToolkitSession toolkit;
     Application->Initialize();
     Application->SetTitle("Quillfen");
     Application->CreateForm(Form1);

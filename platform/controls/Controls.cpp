@@ -8,12 +8,12 @@ TComponent::TComponent(TComponent* owner) : owner_(owner) {
 
 TComponent::~TComponent() {
     if (owner_ != nullptr) std::erase(owner_->owned_, this);
-    while (!owned_.empty()) {
-        TComponent* last = owned_.back();
-        owned_.pop_back();
-        last->owner_ = nullptr;
-        delete last;
-    }
+    DestroyComponents();
+}
+
+// Each one leaves the list itself, and still knows its owner while its own destructors run.
+void TComponent::DestroyComponents() {
+    while (!owned_.empty()) delete owned_.back();
 }
 
 TControl::TControl(TComponent* owner, TWinControl* parent) : TComponent(owner), parent_(parent) {

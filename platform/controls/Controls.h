@@ -25,6 +25,8 @@ public:
     TComponent& operator=(const TComponent&) = delete;
 
     TComponent* Owner() const { return owner_; }
+    // Frees the components it owns now, the last created first, as its destructor would.
+    void DestroyComponents();
 
     std::string Name;
 

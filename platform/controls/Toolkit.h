@@ -1,12 +1,13 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 class TForm;
 
 // What the controls ask of the toolkit that shows them: windows, the event loop and the
-// message boxes. Whoever starts the application installs one (Qt's with useQtToolkit()); tests
-// of the controls without windows install a fake.
+// message boxes. The program's ToolkitSession installs the toolkit it links; tests of the
+// controls without windows install a fake.
 class Toolkit {
 public:
     virtual ~Toolkit() = default;
@@ -36,3 +37,19 @@ void installToolkit(Toolkit* toolkit);
 Toolkit* installedToolkit();
 // The installed toolkit; std::logic_error when there is none.
 Toolkit& toolkit();
+
+// The windowing toolkit this build links, for the life of main: it starts the toolkit and
+// installs it. When it goes, it frees the application's forms while their windows can still
+// be taken down, then the toolkit with its windows, then what it started of the toolkit. One
+// at a time. The toolkit's library defines it.
+class ToolkitSession {
+public:
+    ToolkitSession();
+    ~ToolkitSession();
+    ToolkitSession(const ToolkitSession&) = delete;
+    ToolkitSession& operator=(const ToolkitSession&) = delete;
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};

@@ -55,6 +55,20 @@ TEST(ComponentOwnership, AComponentFreedEarlyLeavesItsOwner) {
     EXPECT_EQ(freed, (std::vector<std::string>{"early", "owner", "kept"}));
 }
 
+TEST(ComponentOwnership, DestroyComponentsFreesWhatItOwnsNowAndTheOwnerGoesOn) {
+    std::vector<std::string> freed;
+    Probe owner(nullptr, "owner", freed);
+    new Probe(&owner, "first", freed);
+    new Probe(&owner, "second", freed);
+
+    owner.DestroyComponents();
+    EXPECT_EQ(freed, (std::vector<std::string>{"second", "first"}));
+
+    new Probe(&owner, "later", freed);
+    owner.DestroyComponents();
+    EXPECT_EQ(freed, (std::vector<std::string>{"second", "first", "later"}));
+}
+
 TEST(ControlParents, ControlsAreListedInTheirParentInCreationOrder) {
     TForm form(nullptr);
     auto* panel = new TPanel(&form, &form);

@@ -68,6 +68,20 @@ TEST_F(FormsTest, TheFirstFormCreatedBecomesTheMainFormAndTheApplicationOwnsBoth
     EXPECT_EQ(toolkit.destroyed, std::vector<TForm*>{first});
 }
 
+// The program's end: the forms go while the toolkit that shows them is still there.
+TEST_F(FormsTest, DestroyComponentsFreesTheFormsThroughTheToolkitLastCreatedFirst) {
+    TForm* first = nullptr;
+    TForm* second = nullptr;
+    application->CreateForm(first);
+    application->CreateForm(second);
+    first->Show();
+
+    application->DestroyComponents();
+
+    EXPECT_EQ(toolkit.destroyed, (std::vector<TForm*>{second, first}));
+    EXPECT_EQ(application->MainForm(), nullptr);
+}
+
 TEST_F(FormsTest, RunShowsOnlyTheMainFormAndClosingItEndsTheLoop) {
     TForm* main = nullptr;
     TForm* chooser = nullptr;

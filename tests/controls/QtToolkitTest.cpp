@@ -24,8 +24,8 @@
 #include "platform/controls/Forms.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/system/Error.h"
-#include "tests/support/FakeToolkit.h"
 #include "tests/controls/WidgetLookup.h"
+#include "tests/support/FakeToolkit.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 
 #include <QApplication>
 
-#include "platform/controls/qt/QtToolkit.h"
+#include "platform/controls/Toolkit.h"
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    useQtToolkit();
+    const ToolkitSession toolkit;
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -35,6 +35,8 @@ std::string QuillfenSession::startAndWaitForMainWindow(const fs::path& workingFo
     env["XDG_RUNTIME_DIR"] = (host_.root() / "run").string();
     env["LANG"] = "C.UTF-8";
     env["QT_QPA_PLATFORM"] = "xcb";
+    env["LSAN_OPTIONS"] =
+        "suppressions=" + fs::path(__FILE__).replace_filename("../support/lsan.supp").string();
     fs::create_directories(host_.root() / "run");
     fs::permissions(host_.root() / "run", fs::perms::owner_all);
     program_ =

@@ -4,9 +4,9 @@
 #include <QEventLoop>
 #include <QMessageBox>
 #include <algorithm>
-#include <cstdlib>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 #include "platform/controls/Forms.h"
@@ -111,26 +111,36 @@ private:
     SessionWatch sessionWatch_;
 };
 
-// Qt lives as long as the process. Nothing of it is torn down at exit: by then Qt's own
-// globals may be gone. The toolkit is only uninstalled, so that the forms, freed with the
-// application object afterwards, no longer reach for their windows.
+// The one toolkit of the session, for formWidget().
 QtToolkit* theQtToolkit = nullptr;
 
-void startQt() {
-    static int argc = 1;
-    static char name[] = "quillfen";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
-}
+// The program reads no command line: Qt is given only its name.
+int qtArgc = 1;
+char qtName[] = "quillfen";
+char* qtArgv[] = {qtName, nullptr};
 
 }  // namespace
 
-void useQtToolkit() {
-    if (theQtToolkit != nullptr) return;
-    if (QApplication::instance() == nullptr) startQt();
-    theQtToolkit = new QtToolkit;
+// Members go in reverse: the toolkit with its windows, then Qt.
+struct ToolkitSession::State {
+    std::unique_ptr<QApplication> startedQt;  // none when a QApplication was there already
+    std::unique_ptr<QtToolkit> toolkit;
+};
+
+ToolkitSession::ToolkitSession() : state_(std::make_unique<State>()) {
+    if (theQtToolkit != nullptr) throw std::logic_error("the Qt toolkit is in use already");
+    if (QApplication::instance() == nullptr)
+        state_->startedQt = std::make_unique<QApplication>(qtArgc, qtArgv);
+    state_->toolkit = std::make_unique<QtToolkit>();
+    theQtToolkit = state_->toolkit.get();
     installToolkit(theQtToolkit);
-    std::atexit([] { installToolkit(nullptr); });
+}
+
+ToolkitSession::~ToolkitSession() {
+    Application->DestroyComponents();
+    installToolkit(nullptr);
+    theQtToolkit = nullptr;
+    state_.reset();
 }
 
 QWidget* formWidget(const TForm& form) {
