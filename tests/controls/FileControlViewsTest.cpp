@@ -200,6 +200,24 @@ TEST_F(FileControlViewsTest, ViewsFollowTheControls) {
     EXPECT_EQ(folderView->model()->rowCount(), 2);
 }
 
+// A view may still hold an index from before the control's items changed; asking for it
+// must not throw out of painting.
+TEST_F(FileControlViewsTest, RowsTheControlNoLongerHasShowNothing) {
+    folders->SetDirectory("C:\\Games\\Replays");
+    const QModelIndex lastFolder = folderView->model()->index(3, 0);
+    const QModelIndex lastFile = fileView->model()->index(1, 0);
+    ASSERT_TRUE(lastFolder.isValid());
+    ASSERT_TRUE(lastFile.isValid());
+
+    folders->SetDirectory("D:\\");
+
+    for (const int role : {int(Qt::DisplayRole), int(Qt::DecorationRole), int(Qt::UserRole)}) {
+        EXPECT_FALSE(folderView->model()->data(lastFolder, role).isValid()) << role;
+        EXPECT_FALSE(fileView->model()->data(lastFile, role).isValid()) << role;
+        EXPECT_FALSE(fileView->model()->data(QModelIndex(), role).isValid()) << role;
+    }
+}
+
 TEST_F(FileControlViewsTest, LargeFolderIsOneModelWithoutWidgetsPerItem) {
     constexpr int fileCount = 100'000;
     const auto big = host.driveC() / "Big";

@@ -29,6 +29,15 @@ public:
         beginResetModel();
         endResetModel();
     }
+
+protected:
+    // The item a row shows, or null for a row the control does not have (an index kept from
+    // before a change): painting must not throw into Qt's event loop.
+    template <typename Items>
+    static const typename Items::value_type* itemAt(const Items& items, const QModelIndex& index) {
+        const int row = index.row();
+        return index.isValid() && row < static_cast<int>(items.size()) ? &items[row] : nullptr;
+    }
 };
 
 class FolderItemsModel : public ControlItemsModel {
@@ -41,15 +50,16 @@ public:
     }
 
     QVariant data(const QModelIndex& index, int role) const override {
-        const TDirectoryListBox::Item& item = control_.Items().at(index.row());
+        const TDirectoryListBox::Item* item = itemAt(control_.Items(), index);
+        if (item == nullptr) return {};
         switch (role) {
             case Qt::DisplayRole:
-                return QString::fromUtf8(item.name.data(),
-                                         static_cast<qsizetype>(item.name.size()));
+                return QString::fromUtf8(item->name.data(),
+                                         static_cast<qsizetype>(item->name.size()));
             case Qt::DecorationRole:
-                return folderIcon(item.open);
+                return folderIcon(item->open);
             case levelRole:
-                return item.level;
+                return item->level;
             default:
                 return {};
         }
@@ -69,10 +79,11 @@ public:
     }
 
     QVariant data(const QModelIndex& index, int role) const override {
-        const std::string& name = control_.Items().at(index.row());
+        const std::string* name = itemAt(control_.Items(), index);
+        if (name == nullptr) return {};
         switch (role) {
             case Qt::DisplayRole:
-                return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+                return QString::fromUtf8(name->data(), static_cast<qsizetype>(name->size()));
             case Qt::DecorationRole:
                 return fileIcon();
             default:
