@@ -7,6 +7,12 @@ TComponent::TComponent(TComponent* owner) : owner_(owner) {
 }
 
 TComponent::~TComponent() {
+    while (!freeNotifies_.empty()) {
+        TComponent* other = freeNotifies_.back();
+        freeNotifies_.pop_back();
+        std::erase(other->freeNotifies_, this);
+        other->Notification(this, TOperation::opRemove);
+    }
     if (owner_ != nullptr) std::erase(owner_->owned_, this);
     DestroyComponents();
 }
@@ -14,6 +20,14 @@ TComponent::~TComponent() {
 // Each one leaves the list itself, and still knows its owner while its own destructors run.
 void TComponent::DestroyComponents() {
     while (!owned_.empty()) delete owned_.back();
+}
+
+void TComponent::FreeNotification(TComponent* component) {
+    if (component == nullptr || component == this ||
+        std::find(freeNotifies_.begin(), freeNotifies_.end(), component) != freeNotifies_.end())
+        return;
+    freeNotifies_.push_back(component);
+    component->freeNotifies_.push_back(this);
 }
 
 TControl::TControl(TComponent* owner, TWinControl* parent) : TComponent(owner), parent_(parent) {

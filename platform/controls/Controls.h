@@ -16,6 +16,8 @@ public:
 
 using TNotifyEvent = std::function<void(TObject* Sender)>;
 
+enum class TOperation { opRemove };
+
 // Frees the components it owns when it goes, the last created first.
 class TComponent : public TObject {
 public:
@@ -27,12 +29,21 @@ public:
     TComponent* Owner() const { return owner_; }
     // Frees the components it owns now, the last created first, as its destructor would.
     void DestroyComponents();
+    // For a component that keeps a pointer to this one: it is told, by its
+    // Notification(this, opRemove), when this one is freed. The tie goes both ways, so
+    // whichever of the two goes first, the other hears of it, and never of a freed one.
+    void FreeNotification(TComponent* component);
 
     std::string Name;
+
+protected:
+    // `component`, whose free notification was asked for, is going: drop every pointer to it.
+    virtual void Notification(TComponent* /*component*/, TOperation /*operation*/) {}
 
 private:
     TComponent* owner_;
     std::vector<TComponent*> owned_;
+    std::vector<TComponent*> freeNotifies_;
 };
 
 enum class TColor { clBtnFace, clScrollBar, clWindow, clWindowText };

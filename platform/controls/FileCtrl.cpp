@@ -263,6 +263,7 @@ TEdit* TFileListBox::FileEdit() const { return fileEdit_; }
 
 void TFileListBox::SetFileEdit(TEdit* edit) {
     fileEdit_ = edit;
+    if (fileEdit_) fileEdit_->FreeNotification(this);
     updateEdit();
 }
 
@@ -288,6 +289,11 @@ void TFileListBox::SetItemIndex(int index) {
 }
 
 void TFileListBox::Accept(ControlVisitor& visitor) { visitor.visit(*this); }
+
+void TFileListBox::Notification(TComponent* component, TOperation operation) {
+    TWinControl::Notification(component, operation);
+    if (operation == TOperation::opRemove && component == fileEdit_) fileEdit_ = nullptr;
+}
 
 // The linked folder list leads, and this list follows it through the link.
 void TFileListBox::moveListsTo(const std::string& folder) {

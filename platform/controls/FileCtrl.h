@@ -126,6 +126,9 @@ public:
 
     void Accept(ControlVisitor& visitor) override;
 
+protected:
+    void Notification(TComponent* component, TOperation operation) override;
+
 private:
     friend class TDirectoryListBox;
     void moveListsTo(const std::string& folder);

@@ -18,8 +18,6 @@ TForm::TForm(TComponent* owner) : TWinControl(owner, nullptr) {}
 
 TForm::~TForm() {
     if (Toolkit* shownBy = installedToolkit()) shownBy->formDestroyed(*this);
-    auto* application = dynamic_cast<TApplication*>(Owner());
-    if (application != nullptr && application->mainForm_ == this) application->mainForm_ = nullptr;
 }
 
 void TForm::SetCaption(std::string caption) {
@@ -115,7 +113,14 @@ TApplication::TApplication() : TComponent(nullptr) {}
 void TApplication::SetTitle(std::string title) { title_ = std::move(title); }
 
 void TApplication::addForm(TForm& form) {
-    if (mainForm_ == nullptr) mainForm_ = &form;
+    if (mainForm_ != nullptr) return;
+    mainForm_ = &form;
+    form.FreeNotification(this);
+}
+
+void TApplication::Notification(TComponent* component, TOperation operation) {
+    TComponent::Notification(component, operation);
+    if (operation == TOperation::opRemove && component == mainForm_) mainForm_ = nullptr;
 }
 
 void TApplication::Run() {

@@ -102,8 +102,10 @@ public:
     // character at or below "."), an error icon, one OK button.
     void ShowException(const std::exception& error);
 
+protected:
+    void Notification(TComponent* component, TOperation operation) override;
+
 private:
-    friend class TForm;
     void addForm(TForm& form);
 
     std::string title_;

@@ -69,6 +69,63 @@ TEST(ComponentOwnership, DestroyComponentsFreesWhatItOwnsNowAndTheOwnerGoesOn) {
     EXPECT_EQ(freed, (std::vector<std::string>{"second", "first", "later"}));
 }
 
+// Keeps a pointer to another component, which it drops when told that the other is going.
+class Watcher : public TComponent {
+public:
+    using TComponent::TComponent;
+
+    void watch(TComponent* other) {
+        watched = other;
+        other->FreeNotification(this);
+    }
+
+    TComponent* watched = nullptr;
+    std::vector<TComponent*> toldOf;
+
+protected:
+    void Notification(TComponent* component, TOperation operation) override {
+        EXPECT_EQ(operation, TOperation::opRemove);
+        toldOf.push_back(component);
+        if (component == watched) watched = nullptr;
+    }
+};
+
+TEST(FreeNotification, TheWatcherIsToldOnceWhenTheWatchedGoes) {
+    Watcher watcher(nullptr);
+    auto* watched = new TComponent(nullptr);
+    watcher.watch(watched);
+    watcher.watch(watched);
+
+    delete watched;
+
+    EXPECT_EQ(watcher.toldOf, std::vector<TComponent*>{watched});
+    EXPECT_EQ(watcher.watched, nullptr);
+}
+
+// Run under the sanitizers: the watched one must not reach back to a freed watcher.
+TEST(FreeNotification, AWatcherFreedFirstIsNeverToldOf) {
+    auto* watched = new Watcher(nullptr);
+    auto* watcher = new Watcher(nullptr);
+    watcher->watch(watched);
+
+    delete watcher;
+    EXPECT_EQ(watched->toldOf, std::vector<TComponent*>{watcher}) << "told both ways";
+    delete watched;
+}
+
+TEST(FreeNotification, OnlyTheWatchersStillThereAreTold) {
+    Watcher staying(nullptr);
+    auto* leaving = new Watcher(nullptr);
+    auto* watched = new TComponent(nullptr);
+    staying.watch(watched);
+    leaving->watch(watched);
+
+    delete leaving;
+    delete watched;
+
+    EXPECT_EQ(staying.toldOf, std::vector<TComponent*>{watched});
+}
+
 TEST(ControlParents, ControlsAreListedInTheirParentInCreationOrder) {
     TForm form(nullptr);
     auto* panel = new TPanel(&form, &form);

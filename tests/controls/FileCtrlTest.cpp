@@ -382,6 +382,21 @@ TEST_F(FileControlsTest, LinksAreDroppedWhenEitherSideGoes) {
     EXPECT_EQ(folders->Directory(), "D:\\Data");
 }
 
+TEST_F(FileControlsTest, AnEditFreedFirstIsNoLongerFilled) {
+    MainBrowsing main;
+    main.folders->SetDirectory("C:\\Games\\Replays");
+
+    main.edit.reset();
+    EXPECT_EQ(main.files->FileEdit(), nullptr);
+    main.files->SetItemIndex(0);
+    main.folders->SetDirectory("C:\\Games\\Other");
+    EXPECT_EQ(main.files->FileName(), "");
+
+    auto edit = make<TEdit>();
+    main.files->SetFileEdit(edit.get());
+    EXPECT_EQ(edit->Text(), "*.w3g") << "a new link works as the first did";
+}
+
 TEST_F(FileControlsTest, RelinkingMovesTheLink) {
     MainBrowsing main;
     ChooserBrowsing chooser;
