@@ -1,28 +1,14 @@
 #include "platform/controls/FileCtrl.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "platform/controls/StdCtrls.h"
 #include "platform/system/CurrentFolder.h"
+#include "platform/system/DriveLetters.h"
 #include "platform/system/FolderListing.h"
 #include "platform/system/Paths.h"
 
 namespace {
-
-char lowerCase(char letter) {
-    return static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
-}
-
-// The drive letter, in lower case, of a full path ("C:\..."); 0 when it names none.
-char driveOf(const std::string& path) {
-    return path.size() >= 2 && path[1] == ':' ? lowerCase(path[0]) : 0;
-}
-
-std::string rootOf(char drive) {
-    return std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(drive)))) +
-           ":\\";
-}
 
 std::string joinPath(const std::string& folder, const std::string& name) {
     return folder.ends_with('\\') ? folder + name : folder + '\\' + name;
@@ -41,7 +27,7 @@ bool hasWildcard(const std::string& name) { return name.find_first_of("*?") != s
 // ---- TDriveComboBox ----
 
 TDriveComboBox::TDriveComboBox(TComponent* owner, TWinControl* parent)
-    : TWinControl(owner, parent), drive_(driveOf(sys::currentFolder())) {
+    : TWinControl(owner, parent), drive_(sys::driveLetterOf(sys::currentFolder())) {
     SetColor(TColor::clWindow);
     for (const sys::Drive& drive : sys::drives())
         items_.push_back({drive.letter, drive.kind, sys::driveDisplayText(drive)});
@@ -52,7 +38,7 @@ TDriveComboBox::~TDriveComboBox() { SetDirList(nullptr); }
 char TDriveComboBox::Drive() const { return drive_; }
 
 void TDriveComboBox::SetDrive(char letter) {
-    letter = lowerCase(letter);
+    letter = sys::toLowerAscii(letter);
     const bool listed = std::any_of(items_.begin(), items_.end(),
                                     [letter](const Item& item) { return item.letter == letter; });
     if (letter == drive_ || !listed) return;
@@ -60,7 +46,7 @@ void TDriveComboBox::SetDrive(char letter) {
     if (!dirList_) return;
     dirList_->SetDirectory(sys::currentFolderOfDrive(letter));
     // A drive whose folders can't be reached leaves the list where it was; show its drive.
-    showDrive(driveOf(dirList_->Directory()));
+    showDrive(sys::driveLetterOf(dirList_->Directory()));
 }
 
 TDirectoryListBox* TDriveComboBox::DirList() const { return dirList_; }
@@ -119,11 +105,11 @@ void TDirectoryListBox::SetDirectory(const std::string& directory) {
     }
     // A folder that is gone. On this drive the list stays where it is.
     const std::string& named = folder.empty() ? directory : folder;
-    const char drive = driveOf(named);
-    if (drive == 0 || drive == driveOf(directory_)) return;
+    const char drive = sys::driveLetterOf(named);
+    if (drive == 0 || drive == sys::driveLetterOf(directory_)) return;
     if (sys::findDrive(drive)) {
         const std::string current = sys::currentFolderOfDrive(drive);
-        moveTo(sys::folderExists(current) ? current : rootOf(drive), true);
+        moveTo(sys::folderExists(current) ? current : sys::driveRoot(drive), true);
     } else {
         // A drive that is not present (a removable drive taken out): the same path on the
         // current drive when there is one, while the drive selector keeps its drive.
@@ -184,7 +170,7 @@ void TDirectoryListBox::moveTo(const std::string& folder, bool driveFollows) {
     readItems();
     Changed(ControlChange::Contents);
     if (fileList_) fileList_->SetDirectory(directory_);
-    if (driveCombo_ && driveFollows) driveCombo_->showDrive(driveOf(directory_));
+    if (driveCombo_ && driveFollows) driveCombo_->showDrive(sys::driveLetterOf(directory_));
 }
 
 void TDirectoryListBox::readItems() {
