@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFontMetrics>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -260,6 +261,32 @@ TEST_F(QtToolkitTest, TypingIntoAnEditableFieldReachesTheControl) {
     QTest::keyClicks(findView<QLineEdit>(*form->Edit), "C:\\");
 
     EXPECT_EQ(form->Edit->Text(), "C:\\");
+}
+
+TEST_F(QtToolkitTest, TypedLettersReachAnEditableFieldAsUtf8) {
+    form->Edit->SetReadOnly(false);
+    form->Edit->SetText("C:\\");
+    shown(*form);
+    auto* edit = findView<QLineEdit>(*form->Edit);
+    edit->end(false);
+
+    QInputMethodEvent typed;
+    typed.setCommitString("Турнир");
+    QApplication::sendEvent(edit, &typed);
+
+    EXPECT_EQ(form->Edit->Text(), "C:\\Турнир");
+}
+
+// Input that gets past the widget's own guard, as a paste or an input method might.
+TEST_F(QtToolkitTest, AReadOnlyFieldKeepsItsTextWhateverTheWidgetIsGiven) {
+    shown(*form);
+    auto* edit = findView<QLineEdit>(*form->Edit);
+
+    edit->setReadOnly(false);
+    QTest::keyClicks(edit, "typed");
+
+    EXPECT_EQ(form->Edit->Text(), "C:\\Games\\Warcraft III\\replay\\");
+    EXPECT_EQ(edit->text(), "C:\\Games\\Warcraft III\\replay\\");
 }
 
 TEST_F(QtToolkitTest, ClickingAFlatButtonRunsOnClick) {

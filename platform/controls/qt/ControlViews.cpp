@@ -58,14 +58,22 @@ void LabelView::changed(ControlChange /*change*/) {
 
 EditView::EditView(TEdit& edit, QWidget* parent)
     : QLineEdit(parent), edit_(edit), outer_(wrapInBevel(this, edit.BevelKind())) {
-    connect(this, &QLineEdit::textEdited, this, [this](const QString& text) {
-        guardEvent([&] { edit_.SetText(text.toStdString()); });
-    });
+    connect(this, &QLineEdit::textEdited, this, [this](const QString& text) { typed(text); });
     changed(ControlChange::Appearance);
     edit_.SetView(this);
 }
 
 EditView::~EditView() { edit_.SetView(nullptr); }
+
+// Only the program changes a read-only field: whatever reached the widget goes again.
+void EditView::typed(const QString& text) {
+    if (edit_.ReadOnly()) {
+        setText(QString::fromStdString(edit_.Text()));
+        return;
+    }
+    const QByteArray bytes = text.toUtf8();
+    guardEvent([&] { edit_.SetText(std::string(bytes.constData(), bytes.size())); });
+}
 
 void EditView::changed(ControlChange /*change*/) {
     applyControl(*this, edit_);

@@ -53,6 +53,8 @@ public:
     void changed(ControlChange change) override;
 
 private:
+    void typed(const QString& text);
+
     TEdit& edit_;
     QWidget* outer_;
 };
