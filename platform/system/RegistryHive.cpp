@@ -1,6 +1,7 @@
 #include "platform/system/RegistryHive.h"
 
 #include <algorithm>
+#include <array>
 #include <fstream>
 
 #include "platform/system/CaseFold.h"
@@ -16,35 +17,48 @@ bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' ||
 
 bool isOctalDigit(char c) { return c >= '0' && c <= '7'; }
 
-int hexDigitValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
+// A table rather than comparisons: hex data mixes digits and letters at random, which would
+// make the reader guess wrong at every other branch.
+constexpr auto hexDigitValues = [] {
+    std::array<signed char, 256> values{};
+    values.fill(-1);
+    for (int i = 0; i < 10; ++i) values['0' + i] = static_cast<signed char>(i);
+    for (int i = 0; i < 6; ++i) {
+        values['a' + i] = static_cast<signed char>(10 + i);
+        values['A' + i] = static_cast<signed char>(10 + i);
+    }
+    return values;
+}();
 
-void skipSpaces(std::string_view& text) {
+int hexDigitValue(char c) { return hexDigitValues[static_cast<unsigned char>(c)]; }
+
+inline void skipSpaces(std::string_view& text) {
     while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
 }
 
-bool skipPrefix(std::string_view& text, std::string_view prefix) {
+inline bool skipPrefix(std::string_view& text, std::string_view prefix) {
     if (!text.starts_with(prefix)) return false;
     text.remove_prefix(prefix.size());
     return true;
 }
 
-// A run of hex digits, at most `maxDigits` significant ones; leading zeros are free.
-std::optional<std::uint32_t> takeHexNumber(std::string_view& text, int maxDigits) {
-    std::uint32_t number = 0;
+// Takes a run of hex digits into `number`, at most `maxDigits` significant ones (leading zeros
+// are free). False, taking nothing, when there is none or it is too long. Not an optional:
+// GCC hands one back through memory in two parts and reads it as one, which stalls the hex
+// data's every byte.
+inline bool takeHexNumber(std::string_view& text, int maxDigits, std::uint32_t& number) {
+    std::uint32_t value = 0;
     int significant = 0;
     std::size_t length = 0;
-    for (; length < text.size() && hexDigitValue(text[length]) >= 0; ++length) {
-        if (number != 0 || text[length] != '0') ++significant;
-        number = number << 4 | static_cast<std::uint32_t>(hexDigitValue(text[length]));
+    for (int digit = 0; length < text.size() && (digit = hexDigitValue(text[length])) >= 0;
+         ++length) {
+        if (value != 0 || digit != 0) ++significant;
+        value = value << 4 | static_cast<std::uint32_t>(digit);
     }
-    if (length == 0 || significant > maxDigits) return std::nullopt;
+    if (length == 0 || significant > maxDigits) return false;
     text.remove_prefix(length);
-    return number;
+    number = value;
+    return true;
 }
 
 void appendUtf8(std::string& out, char32_t c) {
@@ -215,23 +229,22 @@ private:
     std::string_view rest_;
 };
 
-// Bytes written as "01,02,..", continued over lines that end in "\". Nothing when the data
-// is damaged or the file ends inside it.
-std::optional<std::string> takeHexBytes(std::string_view text, LineReader& lines) {
-    std::string bytes;
+// Bytes written as "01,02,..", continued over lines that end in "\"; kept in `bytes` unless
+// that is null. False when the data is damaged or the file ends inside it.
+bool takeHexBytes(std::string_view text, LineReader& lines, std::string* bytes) {
     for (;;) {
         while (!text.empty() && hexDigitValue(text.front()) >= 0) {
-            const auto byte = takeHexNumber(text, 2);
-            if (!byte) return std::nullopt;
-            bytes += static_cast<char>(*byte);
+            std::uint32_t byte = 0;
+            if (!takeHexNumber(text, 2, byte)) return false;
+            if (bytes != nullptr) *bytes += static_cast<char>(byte);
             skipSpaces(text);
-            skipPrefix(text, ",");
+            if (text.starts_with(',')) text.remove_prefix(1);
             skipSpaces(text);
         }
-        if (text.empty()) return bytes;
-        if (text.front() != '\\') return std::nullopt;
+        if (text.empty()) return true;
+        if (text.front() != '\\') return false;
         const auto nextLine = lines.next();
-        if (!nextLine) return std::nullopt;
+        if (!nextLine) return false;
         text = *nextLine;
         skipSpaces(text);
     }
@@ -266,6 +279,15 @@ constexpr StringTag stringTags[] = {{"\"", RegistryType::String},
                                     {"str(2):\"", RegistryType::ExpandString},
                                     {"str(7):\"", RegistryType::MultiString}};
 
+// The type that "hex:" (binary) or "hex(N):" gives the bytes after it; nothing for other data.
+std::optional<RegistryType> takeHexTag(std::string_view& text) {
+    if (skipPrefix(text, "hex:")) return RegistryType::Binary;
+    if (!skipPrefix(text, "hex(")) return std::nullopt;
+    std::uint32_t number = 0;
+    if (!takeHexNumber(text, 8, number) || !skipPrefix(text, "):")) return std::nullopt;
+    return static_cast<RegistryType>(number);
+}
+
 // The data after "=": "text", str(N):"text", dword:hex, hex:bytes or hex(N):bytes.
 std::optional<RegistryValue> takeValueData(std::string_view text, LineReader& lines) {
     for (const auto& [tag, type] : stringTags) {
@@ -275,19 +297,14 @@ std::optional<RegistryValue> takeValueData(std::string_view text, LineReader& li
         return RegistryValue{type, std::move(*data)};
     }
     if (skipPrefix(text, "dword:")) {
-        return RegistryValue{RegistryType::DWord, dwordBytes(takeHexNumber(text, 8).value_or(0))};
+        std::uint32_t number = 0;
+        takeHexNumber(text, 8, number);  // damaged data reads as 0, as in Wine
+        return RegistryValue{RegistryType::DWord, dwordBytes(number)};
     }
-    RegistryType type = RegistryType::Binary;
-    if (skipPrefix(text, "hex(")) {
-        const auto number = takeHexNumber(text, 8);
-        if (!number || !skipPrefix(text, "):")) return std::nullopt;
-        type = static_cast<RegistryType>(*number);
-    } else if (!skipPrefix(text, "hex:")) {
-        return std::nullopt;
-    }
-    auto data = takeHexBytes(text, lines);
-    if (!data) return std::nullopt;
-    return RegistryValue{type, isStringType(type) ? textOfUtf16Bytes(*data) : std::move(*data)};
+    const auto type = takeHexTag(text);
+    std::string data;
+    if (!type || !takeHexBytes(text, lines, &data)) return std::nullopt;
+    return RegistryValue{*type, isStringType(*type) ? textOfUtf16Bytes(data) : std::move(data)};
 }
 
 // "Software\\Wine\\" and "software\wine" name the same key.
@@ -309,6 +326,58 @@ bool isHeader(std::string_view line) {
            (line.empty() || line.front() < '0' || line.front() > '9');
 }
 
+// A value line's name, "@" for the default value or "name", and its "=", taken from `text`;
+// nothing when the line is no value line (a comment, a "#" option) or does not parse.
+std::optional<std::string> takeValueName(std::string_view& text) {
+    std::optional<std::string> name;
+    if (skipPrefix(text, "@"))
+        name.emplace();
+    else if (skipPrefix(text, "\""))
+        name = takeEscapedText(text, '"');
+    skipSpaces(text);
+    if (!name || !skipPrefix(text, "=")) return std::nullopt;
+    skipSpaces(text);
+    return name;
+}
+
+// Reads a hive's lines as Wine's loader does. For each key line that parses, `onKey(path)`
+// says whether to read on; for each value line of such a key, `onValue(name, data, lines)`
+// takes the data after the "=", and the lines after it that the data goes on over.
+template <typename OnKey, typename OnValue>
+void readHive(std::string_view fileText, OnKey onKey, OnValue onValue) {
+    LineReader lines(fileText);
+    const auto header = lines.next();
+    if (!header || !isHeader(*header)) return;
+    bool inKey = false;  // values after a key line that did not parse are lost
+    while (const auto line = lines.next()) {
+        std::string_view text = *line;
+        skipSpaces(text);
+        if (skipPrefix(text, "[")) {
+            const auto path = takeEscapedText(text, ']');
+            inKey = path.has_value();
+            if (path && !onKey(*path)) return;
+        } else if (inKey) {
+            if (const auto name = takeValueName(text)) onValue(*name, text, lines);
+        }
+    }
+}
+
+std::string readFileText(const std::string& hostPath) {
+    std::ifstream file(hostPath, std::ios::binary | std::ios::ate);
+    if (!file) return {};
+    std::string text(static_cast<std::size_t>(std::max<std::streamoff>(file.tellg(), 0)), '\0');
+    file.seekg(0);
+    file.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(file.gcount()));
+    return text;
+}
+
+// Whether the key at `path` is the one at `ancestor` or below it; both normalised.
+bool isSameOrBelow(std::string_view path, std::string_view ancestor) {
+    return path.starts_with(ancestor) &&
+           (path.size() == ancestor.size() || path[ancestor.size()] == '\\');
+}
+
 }  // namespace
 
 bool isStringType(RegistryType type) {
@@ -318,42 +387,42 @@ bool isStringType(RegistryType type) {
 
 RegistryHive RegistryHive::parse(std::string_view fileText) {
     RegistryHive hive;
-    LineReader lines(fileText);
-    const auto header = lines.next();
-    if (!header || !isHeader(*header)) return hive;
-
-    Values* key = nullptr;  // values after a key line that did not parse are lost
-    while (const auto line = lines.next()) {
-        std::string_view text = *line;
-        skipSpaces(text);
-        if (skipPrefix(text, "[")) {
-            const auto path = takeEscapedText(text, ']');
-            key = path ? &hive.addKey(*path) : nullptr;
-            continue;
-        }
-        if (key == nullptr || text.empty() || (text.front() != '@' && text.front() != '"'))
-            continue;  // comments, "#" options and what is not understood
-        std::optional<std::string> name;
-        if (skipPrefix(text, "@"))
-            name.emplace();
-        else if (skipPrefix(text, "\""))
-            name = takeEscapedText(text, '"');
-        skipSpaces(text);
-        if (!name || !skipPrefix(text, "=")) continue;
-        skipSpaces(text);
-        if (auto value = takeValueData(text, lines)) (*key)[foldCase(*name)] = std::move(*value);
-    }
+    Values* key = nullptr;
+    readHive(
+        fileText,
+        [&](std::string_view path) {
+            key = &hive.addKey(path);
+            return true;
+        },
+        [&](const std::string& name, std::string_view data, LineReader& lines) {
+            if (auto value = takeValueData(data, lines)) (*key)[foldCase(name)] = std::move(*value);
+        });
     return hive;
 }
 
 RegistryHive RegistryHive::load(const std::string& hostPath) {
-    std::ifstream file(hostPath, std::ios::binary | std::ios::ate);
-    if (!file) return {};
-    std::string text(static_cast<std::size_t>(std::max<std::streamoff>(file.tellg(), 0)), '\0');
-    file.seekg(0);
-    file.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(file.gcount()));
-    return parse(text);
+    return parse(readFileText(hostPath));
+}
+
+bool RegistryHive::holdsKey(std::string_view fileText, std::string_view keyPath) {
+    const std::string wanted = normalisedKeyPath(keyPath);
+    if (wanted.empty()) return true;
+    bool found = false;
+    readHive(
+        fileText,
+        [&](std::string_view path) {
+            found = isSameOrBelow(normalisedKeyPath(path), wanted);
+            return !found;
+        },
+        [](const std::string&, std::string_view data, LineReader& lines) {
+            // Only data that goes on over the next lines matters: those are no key lines.
+            if (takeHexTag(data)) takeHexBytes(data, lines, nullptr);
+        });
+    return found;
+}
+
+bool RegistryHive::fileHoldsKey(const std::string& hostPath, std::string_view keyPath) {
+    return holdsKey(readFileText(hostPath), keyPath);
 }
 
 bool RegistryHive::hasKey(std::string_view keyPath) const {

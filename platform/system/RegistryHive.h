@@ -42,6 +42,12 @@ public:
     // A missing or unreadable file gives an empty hive.
     static RegistryHive load(const std::string& hostPath);
 
+    // As parse(fileText).hasKey(keyPath) and load(hostPath).hasKey(keyPath), for telling hives
+    // apart: of the value lines only as much is read as tells where the next line starts, and
+    // the reading stops at the key.
+    static bool holdsKey(std::string_view fileText, std::string_view keyPath);
+    static bool fileHoldsKey(const std::string& hostPath, std::string_view keyPath);
+
     // The root key ("") always exists; a key exists as well when a key below it does.
     bool hasKey(std::string_view keyPath) const;
 

@@ -140,6 +140,63 @@ TEST(RegistryHive, KnowsWhichKeysExist) {
     EXPECT_FALSE(hive.value(gameKey, "Missing").has_value());
 }
 
+struct KeyCase {
+    const char* description;
+    std::string text;
+    std::string key;
+    bool holds;
+};
+
+const std::string gameKeyLine = "[Software\\\\Blizzard Entertainment\\\\Warcraft III] 1\n";
+
+// holdsKey reads the value lines only as far as it must to know where the next line starts;
+// it must come to the full reading's answer all the same, damaged files included.
+const KeyCase keyCases[] = {
+    {"the key", everyValueType, gameKey, true},
+    {"in other case", everyValueType, "software\\BLIZZARD ENTERTAINMENT\\warcraft iii", true},
+    {"loosely written", everyValueType, "\\Software\\\\Blizzard Entertainment\\Warcraft III\\",
+     true},
+    {"an ancestor", everyValueType, "Software\\Blizzard Entertainment", true},
+    {"escaped in the file", everyValueType, "SOFTWARE\\КЛЮЧ", true},
+    {"the root of any text", "", "", true},
+    {"a name that only starts alike", everyValueType, "Software\\Blizzard", false},
+    {"a key below", everyValueType, std::string(gameKey) + "\\Sub", false},
+    {"no header", gameKeyLine, gameKey, false},
+    {"cut key line", wineUserHive(gameKeyLine.substr(0, 30)), gameKey, false},
+    {"key line that hex data goes on over",
+     wineUserHive("[Software\\\\Other] 1\n\"Blob\"=hex:01,\\\n" + gameKeyLine), gameKey, false},
+    {"key line that hex(N) data goes on over",
+     wineUserHive("[Software\\\\Other] 1\n\"Text\"=hex(2):41,00,\\\n" + gameKeyLine), gameKey,
+     false},
+    {"key line after hex data",
+     wineUserHive("[Software\\\\Other] 1\n\"Blob\"=hex:01,02\n" + gameKeyLine), gameKey, true},
+    {"key line after damaged hex data",
+     wineUserHive("[Software\\\\Other] 1\n\"Blob\"=hex:01,zz\\\n" + gameKeyLine), gameKey, true},
+    {"key line after a string and a backslash",
+     wineUserHive("[Software\\\\Other] 1\n\"Path\"=\"C:\\\\\"\\\n" + gameKeyLine), gameKey, true},
+    {"key line after hex data of a cut key line",
+     wineUserHive("[Software\\\\Other 1\n\"Blob\"=hex:01,\\\n" + gameKeyLine), gameKey, true},
+    {"key line after hex data before any key", wineUserHive("\"Blob\"=hex:01,\\\n" + gameKeyLine),
+     gameKey, true},
+};
+
+TEST(RegistryHive, HoldsKeyByItsKeyLinesAsTheFullReadingHasIt) {
+    for (const KeyCase& keyCase : keyCases) {
+        SCOPED_TRACE(keyCase.description);
+        EXPECT_EQ(RegistryHive::holdsKey(keyCase.text, keyCase.key), keyCase.holds);
+        EXPECT_EQ(RegistryHive::parse(keyCase.text).hasKey(keyCase.key), keyCase.holds);
+    }
+}
+
+TEST(RegistryHive, FileHoldsKey) {
+    testing_support::TempFolder folder;
+    const std::string file = (folder.path() / "user.reg").string();
+    EXPECT_FALSE(RegistryHive::fileHoldsKey(file, gameKey));
+    testing_support::writeFile(file, everyValueType);
+    EXPECT_TRUE(RegistryHive::fileHoldsKey(file, gameKey));
+    EXPECT_FALSE(RegistryHive::fileHoldsKey(file, "Software\\Wine"));
+}
+
 TEST(RegistryHive, ReadsValuesOfTheRootKey) {
     const RegistryHive hive = RegistryHive::parse(wineUserHive(R"([] 1700000000
 "AtRoot"="root"

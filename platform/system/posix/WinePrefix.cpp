@@ -23,7 +23,7 @@ constexpr std::string_view gameKey = "Software\\Blizzard Entertainment\\Warcraft
 bool isPrefix(const std::string& folder) { return isFolder(folder + "/dosdevices"); }
 
 bool holdsGameKey(const std::string& prefix) {
-    return RegistryHive::load(prefix + "/user.reg").hasKey(gameKey);
+    return RegistryHive::fileHoldsKey(prefix + "/user.reg", gameKey);
 }
 
 // The paths of a folder's entries (of its subfolders only, when asked), sorted by name.
