@@ -15,9 +15,9 @@ std::string currentFolderOfDrive(char letter) {
 }
 
 bool setCurrentFolder(std::string_view windowsPath) {
-    std::string folder = fullPath(windowsPath);
+    const std::string folder = fullPath(windowsPath);
     if (folder.empty() || !folderExists(folder)) return false;
-    detail::currentFolders().enter(std::move(folder));
+    detail::currentFolders().enter(folder);
     return true;
 }
 

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <string>
-#include <utility>
 
 #include "platform/system/DriveLetters.h"
 
@@ -22,11 +21,11 @@ public:
 
     // Makes a full path ("C:\Games") the current folder, of the process and of its drive. Only
     // full paths are given; anything else changes nothing.
-    void enter(std::string folder) {
+    void enter(const std::string& folder) {
         const char letter = driveLetterOf(folder);
         if (letter == 0) return;
         ofDrive_[indexOf(letter)] = folder;
-        process = std::move(folder);
+        process = folder;
     }
 
 private:
