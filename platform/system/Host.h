@@ -31,7 +31,8 @@ Host discoverHost(const HostEnvironment& environment);
 
 // Makes `host` the system every service of this layer works on, and sets the current folder
 // from the host folder `workingFolder` (the first drive's root when it lies on no drive).
-// Called once at start-up; tests call it for each fixture.
+// The program need not call it: the first service it uses installs the host that this
+// process's environment gives. Tests call it for each fixture.
 void useHost(Host host, const std::string& workingFolder);
 
 const Host& currentHost();

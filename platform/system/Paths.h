@@ -9,7 +9,9 @@ namespace sys {
 // Windows path to the host path it names. Both "\" and "/" separate and a run of them counts
 // as one; "." and ".." never climb above the drive root; a component that does not exist as
 // spelt is matched without regard to case. Relative paths start at the current folder, paths
-// that start with a separator at the current drive's root. Empty when no drive is named.
+// that start with a separator at the current drive's root. Empty when the path's drive is not
+// present, and for an empty path or a relative one on a host without drives, where there is no
+// current folder to start from.
 std::optional<std::string> toHostPath(std::string_view windowsPath);
 
 // Host path to Windows path: the drive whose root holds the path (the deepest one), then the

@@ -173,4 +173,6 @@ std::string withValue(std::string_view content, std::string_view section, std::s
 
 }  // namespace sys
 
+#ifndef _WIN32
 #include "platform/system/posix/ProfileFile.inc"
+#endif
