@@ -9,7 +9,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProxyStyle>
+#include <QPushButton>
 #include <QScreen>
+#include <QStyleFactory>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -93,6 +96,7 @@ struct SeenBox {
     qsizetype buttons = 0;
     bool okButton = false;
     QPoint centre;
+    bool okButtonHasIcon = false;
 };
 
 // Runs `open`, which shows a message box and returns when it is closed; looks at the box
@@ -113,7 +117,8 @@ SeenBox seeBoxAndClickOk(const std::function<void()>& open) {
                     box->icon(),
                     box->buttons().size(),
                     box->button(QMessageBox::Ok) != nullptr,
-                    box->frameGeometry().center()};
+                    box->frameGeometry().center(),
+                    !box->button(QMessageBox::Ok)->icon().isNull()};
             QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
             return;
         }
@@ -176,6 +181,30 @@ TEST_F(QtToolkitTest, AnErrorRaisedInAHandlerShowsTheErrorBox) {
     EXPECT_EQ(box.icon, QMessageBox::Critical);
     EXPECT_EQ(box.buttons, 1);
     EXPECT_TRUE(box.okButton);
+}
+
+// The styles of the desktops under X put icons on dialog buttons.
+class IconButtonsStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returned) const override {
+        if (hint == SH_DialogButtonBox_ButtonsHaveIcons) return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+};
+
+TEST_F(QtToolkitTest, TheBoxesOkButtonIsPlainTextWhateverTheStyle) {
+    const QString styleName = QApplication::style()->name();
+    QApplication::setStyle(new IconButtonsStyle(QStyleFactory::create(styleName)));
+    const SeenBox plain = seeBoxAndClickOk([] { ShowMessage("Файл не скопированы"); });
+    const SeenBox error =
+        seeBoxAndClickOk([&] { application->ShowException(std::runtime_error("Disk full")); });
+    QApplication::setStyle(styleName);
+
+    EXPECT_FALSE(plain.okButtonHasIcon);
+    EXPECT_FALSE(error.okButtonHasIcon);
 }
 
 TEST_F(QtToolkitTest, TheWindowIsBuiltOnFirstShowWithTheControlsAtTheirDesignPlaces) {

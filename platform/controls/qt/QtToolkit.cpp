@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QIcon>
 #include <QMessageBox>
+#include <QPushButton>
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -91,11 +93,13 @@ private:
         if (loops_.empty()) quitting_ = false;
     }
 
-    // Without a parent, Qt centres the box on the screen.
+    // Without a parent, Qt centres the box on the screen. Its OK button is plain text, as the
+    // program's boxes have it, whatever the desktop's style puts on dialog buttons.
     void showBox(QMessageBox::Icon icon, const std::string& caption, const std::string& text) {
         if (quitting_) return;
         QMessageBox box(icon, QString::fromStdString(caption), QString::fromStdString(text),
                         QMessageBox::Ok);
+        box.button(QMessageBox::Ok)->setIcon(QIcon());
         box.setTextFormat(Qt::PlainText);
         box.setWindowModality(Qt::ApplicationModal);
         QEventLoop loop;
