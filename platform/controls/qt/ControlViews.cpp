@@ -65,7 +65,7 @@ EditView::EditView(TEdit& edit, QWidget* parent)
 
 EditView::~EditView() { edit_.SetView(nullptr); }
 
-// Only the program changes a read-only field: whatever reached the widget goes again.
+// Only the program changes a read-only field: what reached its widget is undone.
 void EditView::typed(const QString& text) {
     if (edit_.ReadOnly()) {
         setText(QString::fromStdString(edit_.Text()));
