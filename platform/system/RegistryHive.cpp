@@ -17,8 +17,8 @@ bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' ||
 
 bool isOctalDigit(char c) { return c >= '0' && c <= '7'; }
 
-// A table rather than comparisons: hex data mixes digits and letters at random, which would
-// make the reader guess wrong at every other branch.
+// A table rather than comparisons, whose branches hex data, with its digits and letters mixed,
+// keeps mispredicting.
 constexpr auto hexDigitValues = [] {
     std::array<signed char, 256> values{};
     values.fill(-1);
@@ -298,7 +298,7 @@ std::optional<RegistryValue> takeValueData(std::string_view text, LineReader& li
     }
     if (skipPrefix(text, "dword:")) {
         std::uint32_t number = 0;
-        takeHexNumber(text, 8, number);  // damaged data reads as 0, as in Wine
+        takeHexNumber(text, 8, number);  // a damaged number reads as 0
         return RegistryValue{RegistryType::DWord, dwordBytes(number)};
     }
     const auto type = takeHexTag(text);
