@@ -12,7 +12,7 @@
 // The Qt views of the plain controls. Each is attached as its control's view while it lives,
 // shows the control's state, and passes the user's input on through guardEvent.
 
-class PanelView : public QFrame, public ControlView {
+class PanelView final : public QFrame, public ControlView {
 public:
     PanelView(TPanel& panel, QWidget* parent);
     ~PanelView() override;
@@ -31,7 +31,7 @@ private:
     QWidget* clientArea_;
 };
 
-class LabelView : public QLabel, public ControlView {
+class LabelView final : public QLabel, public ControlView {
 public:
     LabelView(TLabel& label, QWidget* parent);
     ~LabelView() override;
@@ -42,7 +42,7 @@ private:
     TLabel& label_;
 };
 
-class EditView : public QLineEdit, public ControlView {
+class EditView final : public QLineEdit, public ControlView {
 public:
     EditView(TEdit& edit, QWidget* parent);
     ~EditView() override;
@@ -59,7 +59,7 @@ private:
     QWidget* outer_;
 };
 
-class SpeedButtonView : public QToolButton, public ControlView {
+class SpeedButtonView final : public QToolButton, public ControlView {
 public:
     SpeedButtonView(TSpeedButton& button, QWidget* parent);
     ~SpeedButtonView() override;

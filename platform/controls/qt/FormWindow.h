@@ -6,7 +6,7 @@
 
 // The window that shows a form, with the widgets of all its controls, built once from the
 // form's control tree.
-class FormWindow : public QWidget, public ControlView {
+class FormWindow final : public QWidget, public ControlView {
 public:
     explicit FormWindow(TForm& form);
     ~FormWindow() override;
