@@ -65,6 +65,11 @@ void TControl::Changed(ControlChange change) {
     if (view_ != nullptr) view_->changed(change);
 }
 
+void TWinControl::SetBevelKind(TBevelKind kind) {
+    bevelKind_ = kind;
+    Changed();
+}
+
 TWinControl::~TWinControl() {
     // A form frees the controls it owns only after this part of it is gone.
     for (TControl* control : controls_) control->parent_ = nullptr;

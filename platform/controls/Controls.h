@@ -122,9 +122,14 @@ public:
 
     const std::vector<TControl*>& Controls() const { return controls_; }
 
+    // The frame drawn around the control's window.
+    TBevelKind BevelKind() const { return bevelKind_; }
+    void SetBevelKind(TBevelKind kind);
+
 private:
     friend class TControl;
     std::vector<TControl*> controls_;
+    TBevelKind bevelKind_ = TBevelKind::bkNone;
 };
 
 class TForm;

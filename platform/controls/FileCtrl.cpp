@@ -59,13 +59,6 @@ void TDriveComboBox::SetDirList(TDirectoryListBox* list) {
     if (dirList_) dirList_->driveCombo_ = this;
 }
 
-TBevelKind TDriveComboBox::BevelKind() const { return bevelKind_; }
-
-void TDriveComboBox::SetBevelKind(TBevelKind kind) {
-    bevelKind_ = kind;
-    Changed();
-}
-
 int TDriveComboBox::ItemIndex() const {
     const auto item = std::find_if(items_.begin(), items_.end(),
                                    [this](const Item& entry) { return entry.letter == drive_; });
@@ -133,13 +126,6 @@ int TDirectoryListBox::ItemHeight() const { return itemHeight_; }
 
 void TDirectoryListBox::SetItemHeight(int height) {
     itemHeight_ = height;
-    Changed();
-}
-
-TBevelKind TDirectoryListBox::BevelKind() const { return bevelKind_; }
-
-void TDirectoryListBox::SetBevelKind(TBevelKind kind) {
-    bevelKind_ = kind;
     Changed();
 }
 
@@ -257,13 +243,6 @@ int TFileListBox::ItemHeight() const { return itemHeight_; }
 
 void TFileListBox::SetItemHeight(int height) {
     itemHeight_ = height;
-    Changed();
-}
-
-TBevelKind TFileListBox::BevelKind() const { return bevelKind_; }
-
-void TFileListBox::SetBevelKind(TBevelKind kind) {
-    bevelKind_ = kind;
     Changed();
 }
 

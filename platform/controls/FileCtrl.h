@@ -29,8 +29,6 @@ public:
     void SetDrive(char letter);
     TDirectoryListBox* DirList() const;
     void SetDirList(TDirectoryListBox* list);
-    TBevelKind BevelKind() const;
-    void SetBevelKind(TBevelKind kind);
 
     // The drives present when the control was made, in letter order.
     const std::vector<Item>& Items() const { return items_; }
@@ -46,7 +44,6 @@ private:
     std::vector<Item> items_;
     char drive_ = 0;
     TDirectoryListBox* dirList_ = nullptr;
-    TBevelKind bevelKind_ = TBevelKind::bkNone;
 };
 
 // The path of its folder from the drive root down, then the folder's subfolders.
@@ -67,8 +64,6 @@ public:
     void SetFileList(TFileListBox* list);
     int ItemHeight() const;
     void SetItemHeight(int height);
-    TBevelKind BevelKind() const;
-    void SetBevelKind(TBevelKind kind);
 
     const std::vector<Item>& Items() const { return items_; }
     // The full path of an entry.
@@ -93,7 +88,6 @@ private:
     TDriveComboBox* driveCombo_ = nullptr;
     TFileListBox* fileList_ = nullptr;
     int itemHeight_ = 16;
-    TBevelKind bevelKind_ = TBevelKind::bkNone;
 };
 
 // The ordinary files of a folder that match the mask; at most one selected.
@@ -115,8 +109,6 @@ public:
     void SetFileEdit(TEdit* edit);
     int ItemHeight() const;
     void SetItemHeight(int height);
-    TBevelKind BevelKind() const;
-    void SetBevelKind(TBevelKind kind);
 
     // File names without folder, sorted.
     const std::vector<std::string>& Items() const { return items_; }
@@ -143,5 +135,4 @@ private:
     TDirectoryListBox* dirList_ = nullptr;
     TEdit* fileEdit_ = nullptr;
     int itemHeight_ = 16;
-    TBevelKind bevelKind_ = TBevelKind::bkNone;
 };

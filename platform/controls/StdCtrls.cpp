@@ -26,9 +26,4 @@ void TEdit::SetReadOnly(bool readOnly) {
     Changed();
 }
 
-void TEdit::SetBevelKind(TBevelKind kind) {
-    bevelKind_ = kind;
-    Changed();
-}
-
 void TEdit::Accept(ControlVisitor& visitor) { visitor.visit(*this); }

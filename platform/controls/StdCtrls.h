@@ -26,13 +26,10 @@ public:
     void SetText(std::string text);
     bool ReadOnly() const { return readOnly_; }
     void SetReadOnly(bool readOnly);
-    TBevelKind BevelKind() const { return bevelKind_; }
-    void SetBevelKind(TBevelKind kind);
 
     void Accept(ControlVisitor& visitor) override;
 
 private:
     std::string text_;
     bool readOnly_ = false;
-    TBevelKind bevelKind_ = TBevelKind::bkNone;
 };
