@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <fstream>
 
 #include "platform/system/CaseFold.h"
 #include "platform/system/Text.h"
+#include "platform/system/posix/HostFiles.h"
 
 namespace sys {
 
@@ -362,14 +362,9 @@ void readHive(std::string_view fileText, OnKey onKey, OnValue onValue) {
     }
 }
 
+// A hive that is no ordinary file (a FIFO, a link to a device) reads as none.
 std::string readFileText(const std::string& hostPath) {
-    std::ifstream file(hostPath, std::ios::binary | std::ios::ate);
-    if (!file) return {};
-    std::string text(static_cast<std::size_t>(std::max<std::streamoff>(file.tellg(), 0)), '\0');
-    file.seekg(0);
-    file.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(file.gcount()));
-    return text;
+    return readOrdinaryFile(hostPath).value_or(std::string());
 }
 
 // Whether the key at `path` is the one at `ancestor` or below it; both normalised.

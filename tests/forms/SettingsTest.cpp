@@ -2,6 +2,7 @@
 
 #include "platform/system/Error.h"
 #include "tests/forms/FormsFixture.h"
+#include "tests/support/FileSystemFixtures.h"
 
 namespace fs = std::filesystem;
 using testing_support::readFile;
@@ -89,6 +90,22 @@ TEST_F(SettingsTest, AnUnwritableSettingsFileKeepsTheWindowOpenAtEveryClose) {
     const Box refused = error("Unable to write to quillfen.ini.");
     EXPECT_EQ(toolkit.boxes, (std::vector{refused, refused}));
     EXPECT_TRUE(Form1->Visible());
+}
+
+// The writes are taken and the disk can't hold the file: the save fails as a refused write
+// does, the old file stays whole, and the window stays open.
+TEST_F(SettingsTest, AFullDiskAtCloseKeepsTheWindowOpenAndTheOldFile) {
+    const testing_support::Tmpfs tmpfs(host.driveC() / "windows", "size=64k");
+    if (!tmpfs.mounted()) GTEST_SKIP() << tmpfs.failure();
+    const std::string old = "[Form1]\r\nEdit1Text=C:\\Old\r\n";
+    writeFile(settingsFile(), old);
+    writeFile(host.driveC() / "windows" / "filler", std::string(60 * 1024, 'x'));
+    Form1->Edit1->SetText(std::string(16 * 1024, 'x'));
+    closeMainWindow();
+
+    EXPECT_EQ(toolkit.boxes, std::vector{error("Unable to write to quillfen.ini.")});
+    EXPECT_TRUE(Form1->Visible());
+    EXPECT_EQ(readFile(settingsFile()), old);
 }
 
 TEST_F(SettingsTest, WithoutASettingsFileEveryReadKeepsItsDefault) {

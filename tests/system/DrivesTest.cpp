@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <optional>
@@ -112,6 +113,16 @@ TEST(DriveMapTest, LabelIsTheFirstLineOfTheRootsLabelFile) {
     ASSERT_EQ(lettersOf(discovered.drives), "cz");
     EXPECT_EQ(discovered.drives[0].volumeLabel, "System");
     EXPECT_EQ(discovered.drives[1].volumeLabel, "");
+}
+
+TEST(DriveMapTest, LabelAndKindFilesThatAreNoOrdinaryFilesReadAsNone) {
+    FakeHost host;
+    ASSERT_EQ(::mkfifo((host.driveC() / ".windows-label").c_str(), 0644), 0);
+    fs::create_symlink("/dev/zero", host.prefix() / "system.reg");
+    const sys::Host discovered = sys::discoverHost(host.environment());
+    ASSERT_EQ(lettersOf(discovered.drives), "cz");
+    EXPECT_EQ(discovered.drives[0].volumeLabel, "");
+    EXPECT_EQ(discovered.drives[0].kind, sys::DriveKind::Fixed);
 }
 
 TEST(DriveMapTest, WithoutAPrefixTheRootIsDriveZ) {

@@ -15,6 +15,7 @@
 #include "tests/support/FileSystemFixtures.h"
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 using testing_support::FakeHost;
 using testing_support::namesIn;
 using testing_support::PermissionBitsHold;
@@ -28,6 +29,28 @@ namespace {
 constexpr const char* absent = "<absent>";
 
 std::string as(std::size_t count) { return std::string(count, 'a'); }
+
+// Text of the Basic Multilingual Plane, UTF-8 to UTF-16LE with its byte-order mark, as a
+// Windows editor saves it.
+std::string utf16(std::string_view utf8) {
+    std::string bytes = "\xFF\xFE";
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(utf8[i + k]); };
+        unsigned unit = byte(0);
+        std::size_t length = 1;
+        if (unit >= 0xE0) {
+            unit = (unit & 0x0F) << 12 | (byte(1) & 0x3F) << 6 | (byte(2) & 0x3F);
+            length = 3;
+        } else if (unit >= 0xC0) {
+            unit = (unit & 0x1F) << 6 | (byte(1) & 0x3F);
+            length = 2;
+        }
+        bytes += static_cast<char>(unit & 0xFF);
+        bytes += static_cast<char>(unit >> 8);
+        i += length;
+    }
+    return bytes;
+}
 
 // Writes to a new file until the file system has no room left.
 void fillUp(const fs::path& file) {
@@ -104,6 +127,16 @@ const ReadCase readCases[] = {
     {"GarbageLines", "[Form1]\r\nno entry here\r\n[broken\r\nEdit1Text=x\r\n", "Form1", "Edit1Text",
      "x"},
     {"LastLineWithoutLineEnd", "[Form1]\r\nEdit1Text=x", "Form1", "Edit1Text", "x"},
+    {"ValueCutAtNul", "[Form1]\r\nEdit1Text=ab\0cd\r\n"s, "Form1", "Edit1Text",
+     "ab"},
+    {"QuotedValueCutAtNul", "[Form1]\r\nEdit1Text=\"a\0b\"\r\n"s, "Form1",
+     "Edit1Text", "a"},
+    {"NamesAskedForWithBlanks", "[Form1]\r\nEdit1Text=x\r\n", " Form1\t", " Edit1Text ", "x"},
+    {"Utf16", utf16("[Form1]\r\nEdit1Text=C:\\Игры\r\n"), "Form1", "Edit1Text", "C:\\Игры"},
+    {"Utf16InOtherCase", utf16("; x\r\n[НАСТРОЙКИ]\r\nКлюч=1\r\n"), "настройки", "КЛЮЧ", "1"},
+    {"Utf16MissingKey", utf16("[Form1]\r\nOther=x\r\n"), "Form1", "Edit1Text", absent},
+    {"Utf16LoneSurrogateKept", utf16("[Form1]\r\nA=\xED\xA0\x80\r\nEdit1Text=x\r\n"), "Form1",
+     "Edit1Text", "x"},
 };
 
 class ProfileFileReadTest : public testing::TestWithParam<ReadCase> {
@@ -171,6 +204,18 @@ const EditCase editCases[] = {
     {"ByteOrderMarkOnly", "\xEF\xBB\xBF", "Form1", "A", "1", "\xEF\xBB\xBF[Form1]\r\nA=1\r\n"},
     {"NonUtf8ValueStoredAsIs", "[Form1]\r\nA=1\r\n", "Form1", "A", "C:\\\xCF\xF0",
      "[Form1]\r\nA=C:\\\xCF\xF0\r\n"},
+    // Names are written as the read finds them: without the blanks around them.
+    {"NamesWithBlanksFindTheirSection", "[Form1]\r\nA=1\r\n", " Form1 ", "\tB ", "2",
+     "[Form1]\r\nA=1\r\nB=2\r\n"},
+    {"NamesWithBlanksInANewSection", "", " Form1 ", " A ", "1", "[Form1]\r\nA=1\r\n"},
+    {"ValueCutAtNul", "[Form1]\r\nA=1\r\n", "Form1", "A", "ab\0cd"s,
+     "[Form1]\r\nA=ab\r\n"},
+    {"Utf16ReplaceKeepsTheRest", utf16("; Игры\r\n[Form1]\r\nA=1\r\n[Other]\r\nb=Ж\r\n"),
+     "Form1", "A", "C:\\Игры", utf16("; Игры\r\n[Form1]\r\nA=C:\\Игры\r\n[Other]\r\nb=Ж\r\n")},
+    {"Utf16NewSection", utf16("[Form1]\nA=1\n"), "Form2", "B", "Ж",
+     utf16("[Form1]\nA=1\n\n[Form2]\nB=Ж\n")},
+    {"Utf16LoneSurrogateKept", utf16("[Form1]\r\nA=1\r\nB=\xED\xB0\x80\r\n"), "Form1", "A",
+     "2", utf16("[Form1]\r\nA=2\r\nB=\xED\xB0\x80\r\n")},
 };
 
 class ProfileFileEditTest : public testing::TestWithParam<EditCase> {
@@ -323,6 +368,8 @@ TEST_F(ProfileFileWriteTest, RefusedInReadOnlyFolderLeavingItAsItWas) {
     if (tmpfs) {
         ASSERT_TRUE(tmpfs->remountReadOnly());
     } else {
+        // A writable file would be written in place.
+        fs::permissions(file, fs::perms(0444));
         fs::permissions(folder, fs::perms(0555));
     }
     EXPECT_FALSE(write("Form1", "Edit1Text", "C:\\New"));
@@ -346,6 +393,130 @@ TEST_F(ProfileFileWriteTest, FullDiskLeavesTheOldFile) {
     EXPECT_TRUE(write("Form1", "Edit1Text", "C:\\New"));
     EXPECT_EQ(readFile(file), "; keep\r\n[Form1]\r\nEdit1Text=C:\\New\r\n");
 }
+
+TEST_F(ProfileFileWriteTest, WritableFileInAFolderThatRefusesNewFilesIsWrittenInPlace) {
+    writeFile(file, original + "; a long tail that the shorter new text must not leave behind\r\n");
+    struct stat oldStatus {};
+    ASSERT_EQ(::stat(file.c_str(), &oldStatus), 0);
+    fs::permissions(folder, fs::perms(0555));
+    bool written = false;
+    {
+        const PermissionBitsHold permissionBitsHold;
+        sys::ProfileFile sequence(file.string());
+        written = sequence.writeString("Form1", "Edit1Text", "C:\\New") &&
+                  sequence.writeString("Form2", "B", "2") && sequence.flush();
+    }
+    fs::permissions(folder, fs::perms::owner_all);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(readFile(file),
+              "; keep\r\n[Form1]\r\nEdit1Text=C:\\New\r\n; a long tail that the shorter new text "
+              "must not leave behind\r\n\r\n[Form2]\r\nB=2\r\n");
+    struct stat newStatus {};
+    ASSERT_EQ(::stat(file.c_str(), &newStatus), 0);
+    EXPECT_EQ(newStatus.st_ino, oldStatus.st_ino);
+    EXPECT_EQ(namesIn(folder), std::set<std::string>{"quillfen.ini"});
+}
+
+TEST_F(ProfileFileWriteTest, ShorterTextWrittenInPlaceLeavesNoTail) {
+    writeFile(file, "[Form1]\r\nEdit1Text=C:\\A very long folder name\r\n");
+    fs::permissions(folder, fs::perms(0555));
+    bool written = false;
+    {
+        const PermissionBitsHold permissionBitsHold;
+        written = write("Form1", "Edit1Text", "C:\\A");
+    }
+    fs::permissions(folder, fs::perms::owner_all);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(readFile(file), "[Form1]\r\nEdit1Text=C:\\A\r\n");
+}
+
+// One sequence reads the file once and writes it once.
+class ProfileFileSequenceTest : public ProfileFileWriteTest {
+protected:
+    void SetUp() override { writeFile(file, original); }
+
+    ino_t inode() const {
+        struct stat status {};
+        return ::stat(file.c_str(), &status) == 0 ? status.st_ino : 0;
+    }
+};
+
+TEST_F(ProfileFileSequenceTest, ReadsTheFileAsItWasAtTheFirstRead) {
+    sys::ProfileFile sequence(file.string());
+    EXPECT_EQ(sequence.readString("Form1", "Edit1Text", absent), "C:\\Games");
+    writeFile(file, "[Form1]\r\nEdit1Text=C:\\Changed\r\nOther=1\r\n");
+    EXPECT_EQ(sequence.readString("Form1", "Edit1Text", absent), "C:\\Games");
+    EXPECT_EQ(sequence.readString("Form1", "Other", absent), absent);
+}
+
+TEST_F(ProfileFileSequenceTest, WritesReachTheFileTogetherAtTheFlush) {
+    const ino_t before = inode();
+    sys::ProfileFile sequence(file.string());
+    ASSERT_TRUE(sequence.writeString("Form1", "Edit1Text", "C:\\New"));
+    ASSERT_TRUE(sequence.writeString("Form1", "FileListBox1Directory", "C:\\Replays"));
+    ASSERT_TRUE(sequence.writeString("Form2", "DirectoryListBox1Directory", "C:\\Replays"));
+    EXPECT_EQ(sequence.readString("Form1", "Edit1Text", absent), "C:\\New")
+        << "a read sees the sequence's own writes";
+    EXPECT_EQ(readFile(file), original);
+    EXPECT_EQ(inode(), before);
+
+    ASSERT_TRUE(sequence.flush());
+    EXPECT_EQ(readFile(file),
+              "; keep\r\n[Form1]\r\nEdit1Text=C:\\New\r\nFileListBox1Directory=C:\\Replays\r\n"
+              "\r\n[Form2]\r\nDirectoryListBox1Directory=C:\\Replays\r\n");
+    EXPECT_EQ(namesIn(folder), std::set<std::string>{"quillfen.ini"});
+}
+
+TEST_F(ProfileFileSequenceTest, RefusedWriteLeavesTheEarlierOnesToTheFlush) {
+    sys::ProfileFile sequence(file.string());
+    ASSERT_TRUE(sequence.writeString("Form1", "Edit1Text", "C:\\New"));
+    EXPECT_FALSE(sequence.writeString("Form1", "Edit1Text", "a\r\nb"));
+    ASSERT_TRUE(sequence.flush());
+    EXPECT_EQ(readFile(file), "; keep\r\n[Form1]\r\nEdit1Text=C:\\New\r\n");
+}
+
+// Whatever is not an ordinary file reads as no file and is never written: a FIFO would block
+// the open, a device would be read for ever.
+struct HostileFile {
+    const char* name;
+    void (*make)(const fs::path& file);
+};
+
+void PrintTo(const HostileFile& hostile, std::ostream* out) { *out << hostile.name; }
+
+const HostileFile hostileFiles[] = {
+    {"Fifo", [](const fs::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0); }},
+    {"LinkToDevZero", [](const fs::path& file) { fs::create_symlink("/dev/zero", file); }},
+    {"LinkToAFifo",
+     [](const fs::path& file) {
+         const fs::path fifo = file.parent_path() / "fifo";
+         ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+         fs::create_symlink(fifo, file);
+     }},
+    {"Folder", [](const fs::path& file) { fs::create_directory(file); }},
+};
+
+class ProfileFileHostileTest : public testing::TestWithParam<HostileFile> {
+protected:
+    void SetUp() override {
+        fs::create_directory(folder);
+        GetParam().make(file);
+    }
+
+    TempFolder temp;
+    fs::path folder = temp.path() / "windows";
+    fs::path file = folder / "quillfen.ini";
+};
+
+TEST_P(ProfileFileHostileTest, ReadsAsNoFileAndIsNeverWritten) {
+    const auto namesBefore = namesIn(folder);
+    EXPECT_EQ(sys::readProfileString(file.string(), "Form1", "Edit1Text", absent), absent);
+    EXPECT_FALSE(sys::writeProfileString(file.string(), "Form1", "Edit1Text", "x"));
+    EXPECT_EQ(namesIn(folder), namesBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(NotOrdinaryFiles, ProfileFileHostileTest, testing::ValuesIn(hostileFiles),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // A file named without a folder lives in the Windows folder of the host.
 class ProfileFileHostTest : public testing::Test {

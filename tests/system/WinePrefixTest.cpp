@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <optional>
@@ -163,6 +164,26 @@ const HomeCase homeCases[] = {
      "custom",
      ""},
 };
+
+// A FIFO or a link to a device where a hive or a launcher configuration should be reads as
+// none: the search goes on instead of waiting or reading for ever.
+TEST(WinePrefix, FilesThatAreNoOrdinaryFilesReadAsNone) {
+    TempFolder temp;
+    const fs::path home = temp.path() / "home";
+    for (const char* prefix : {".wine", "Games/a", "Games/b", "Games/c"})
+        fs::create_directories(home / prefix / "dosdevices");
+    ASSERT_EQ(::mkfifo((home / ".wine" / "user.reg").c_str(), 0644), 0);
+    fs::create_symlink("/dev/zero", home / "Games" / "a" / "user.reg");
+    ASSERT_EQ(::mkfifo((home / "Games" / "b" / "user.reg").c_str(), 0644), 0);
+    writeFile(home / "Games" / "c" / "user.reg",
+              wineUserHive("[Software\\\\Blizzard Entertainment\\\\Warcraft III] 0\n"));
+    fs::create_directories(home / ".config" / "lutris" / "games");
+    ASSERT_EQ(::mkfifo((home / ".config" / "lutris" / "games" / "wc3.yml").c_str(), 0644), 0);
+
+    sys::HostEnvironment environment;
+    environment.home = home.string();
+    EXPECT_EQ(sys::findWinePrefix(environment), (home / "Games" / "c").string());
+}
 
 TEST(WinePrefix, SearchesThePlacesInOrder) {
     for (const auto& homeCase : homeCases) {

@@ -1,14 +1,16 @@
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cerrno>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <utility>
 
-// Descriptors, writes and temporary files shared by the POSIX halves that write host files.
+// Descriptors, reads, writes and temporary files shared by the POSIX halves that use host files.
 
 namespace sys {
 
@@ -45,11 +47,26 @@ struct HostPathParts {
 
 HostPathParts splitHostPath(const std::string& path);
 
+// Opens `path` for reading when it is an ordinary file, so that a FIFO, a device or a link to
+// one never blocks or floods a read: O_NONBLOCK keeps the open from waiting, and is dropped
+// once the file is known to be ordinary. EISDIR for a folder, EINVAL for anything else.
+[[nodiscard]] std::error_code openOrdinaryFile(const std::string& path, FileDescriptor& file,
+                                               struct stat& status);
+
+// Reads an open file from its current offset, `size` bytes at most: what it held when it was
+// opened, however it grows meanwhile.
+[[nodiscard]] std::error_code readUpTo(int fd, off_t size, std::string& bytes);
+
+// The content of an ordinary file, up to the size it had when it was opened; nothing when it
+// is missing, can't be read or is no ordinary file.
+std::optional<std::string> readOrdinaryFile(const std::string& path);
+
 // Writes all of `bytes`, in as many calls as the system takes.
 [[nodiscard]] std::error_code writeAll(int fd, std::string_view bytes);
 
 // A new file with a hidden, unique name in an open folder, open for writing. It is removed when
-// it goes, unless it has taken its final name by then.
+// it goes, unless it has taken its final name by then. It holds a lock on its file while it
+// lives, so that a file left by a process that died shows as stale (removeStaleTemporaryFiles).
 class NamedTemporaryFile {
 public:
     NamedTemporaryFile() = default;
@@ -75,6 +92,17 @@ private:
     int folder_ = -1;
     std::string name_;  // empty once the file has its final name, or is gone
     FileDescriptor file_;
+    FileDescriptor lock_;  // the same open file, holding its lock after closeFile
 };
+
+// Whether `name` is one that a NamedTemporaryFile takes.
+bool isTemporaryName(std::string_view name);
+
+// Removes the temporary file `name` from `folder` when no NamedTemporaryFile holds it: its
+// creator is gone. Anything else of that name is left alone.
+void removeIfStale(int folder, const char* name);
+
+// Removes every stale temporary file from `folder`.
+void removeStaleTemporaryFiles(int folder);
 
 }  // namespace sys

@@ -2,14 +2,15 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <string_view>
 #include <vector>
 
 #include "platform/system/RegistryHive.h"
 #include "platform/system/Text.h"
+#include "platform/system/posix/HostFiles.h"
 #include "platform/system/posix/HostFolders.h"
 
 namespace fs = std::filesystem;
@@ -69,7 +70,7 @@ std::string expandHome(const std::string& path, const std::string& home) {
 // top-level "game:" section. A line-based reading of the few lines that matter.
 std::optional<std::string> lutrisGamePrefix(const std::string& configFile,
                                             const std::string& home) {
-    std::ifstream file(configFile);
+    std::istringstream file(readOrdinaryFile(configFile).value_or(std::string()));
     bool inGame = false;
     std::size_t childIndent = 0;
     for (std::string line; std::getline(file, line);) {

@@ -1,0 +1,280 @@
+#include "platform/system/ProfileText.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "platform/system/CaseFold.h"
+#include "platform/system/Text.h"
+
+namespace sys {
+
+namespace {
+
+// The program reads every value through a buffer of this size, its last byte the final zero.
+constexpr std::size_t valueBufferSize = 2048;
+constexpr std::string_view utf8ByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view utf16ByteOrderMark = "\xFF\xFE";
+constexpr std::string_view crLf = "\r\n";
+
+// One line of a file, as offsets into its content: the text, then the line end up to `end`.
+struct Line {
+    std::size_t begin = 0;
+    std::size_t textEnd = 0;
+    std::size_t end = 0;
+
+    bool hasLineEnd() const { return end > textEnd; }
+};
+
+bool isLineBreak(char c) { return c == '\r' || c == '\n'; }
+
+// The line that starts at `begin`, which must lie inside `content`.
+Line lineAt(std::string_view content, std::size_t begin) {
+    std::size_t textEnd = begin;
+    while (textEnd < content.size() && !isLineBreak(content[textEnd])) ++textEnd;
+    std::size_t end = textEnd;
+    if (end < content.size()) end += content.compare(end, crLf.size(), crLf) == 0 ? 2 : 1;
+    return {begin, textEnd, end};
+}
+
+// The file's last line, found from its end; none in an empty file.
+std::optional<Line> lastLine(std::string_view content) {
+    if (content.empty()) return std::nullopt;
+    std::size_t textEnd = content.size();
+    if (content.ends_with(crLf)) {
+        textEnd -= 2;
+    } else if (isLineBreak(content.back())) {
+        textEnd -= 1;
+    }
+    const std::size_t before = content.substr(0, textEnd).find_last_of("\r\n");
+    return Line{before == std::string_view::npos ? 0 : before + 1, textEnd, content.size()};
+}
+
+std::string_view textOf(std::string_view content, const Line& line) {
+    return content.substr(line.begin, line.textEnd - line.begin);
+}
+
+// "[name]" gives the name; whatever follows the "]" is ignored.
+std::optional<std::string_view> sectionName(std::string_view text) {
+    text = trimmed(text);
+    const std::size_t close = text.find(']');
+    if (!text.starts_with('[') || close == std::string_view::npos) return std::nullopt;
+    return trimmed(text.substr(1, close - 1));
+}
+
+struct Entry {
+    std::string_view key;
+    std::string_view value;
+};
+
+// "key=value"; a line that starts with ";" is a comment.
+std::optional<Entry> entryOf(std::string_view text) {
+    text = trimmed(text);
+    const std::size_t equals = text.find('=');
+    if (equals == std::string_view::npos || text.starts_with(';') || sectionName(text))
+        return std::nullopt;
+    return Entry{trimmed(text.substr(0, equals)), trimmed(text.substr(equals + 1))};
+}
+
+// Where a key is, or where it would go, in a file: the first section of that name and the
+// first entry of that key in it. The lines after that section are not looked at.
+struct Place {
+    std::optional<Line> section;
+    std::optional<Line> entry;
+    Line lastEntry;  // the section's last entry, or its header when it has none
+};
+
+Place find(std::string_view content, std::string_view section, std::string_view key) {
+    section = trimmed(section);
+    key = trimmed(key);
+    Place place;
+    for (std::size_t begin = 0; begin < content.size();) {
+        const Line line = lineAt(content, begin);
+        const std::string_view text = textOf(content, line);
+        if (const auto name = sectionName(text)) {
+            if (place.section) break;
+            if (equalsIgnoringCase(*name, section)) place.section = place.lastEntry = line;
+        } else if (const auto entry = entryOf(text); place.section && entry) {
+            place.lastEntry = line;
+            if (!place.entry && equalsIgnoringCase(entry->key, key)) place.entry = line;
+        }
+        begin = line.end;
+    }
+    return place;
+}
+
+std::string_view unquoted(std::string_view value) {
+    const bool quoted = value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+                        value.back() == value.front();
+    return quoted ? value.substr(1, value.size() - 2) : value;
+}
+
+// Moves a cut back to the start of the UTF-8 character it would split. Bytes that do not
+// form a UTF-8 character (text in another code page) are cut where they are.
+std::size_t characterBoundary(std::string_view value, std::size_t cut) {
+    for (std::size_t back = 1; back <= 3 && back <= cut; ++back) {
+        const std::size_t lead = cut - back;
+        if (isUtf8Continuation(value[lead])) continue;
+        return lead + utf8CharacterLength(value, lead) > cut ? lead : cut;
+    }
+    return cut;
+}
+
+std::string_view cutToBuffer(std::string_view value) {
+    constexpr std::size_t limit = valueBufferSize - 1;
+    return value.size() <= limit ? value : value.substr(0, characterBoundary(value, limit));
+}
+
+// New lines end as the file's first ended line does, and in CR LF in a new file.
+std::string_view lineEndOf(std::string_view content) {
+    const std::size_t lineBreak = content.find_first_of("\r\n");
+    if (lineBreak == std::string_view::npos) return crLf;
+    return content.substr(lineBreak, lineAt(content, lineBreak).end - lineBreak);
+}
+
+std::string entryLine(std::string_view key, std::string_view value) {
+    return std::string(key) + "=" + std::string(value);
+}
+
+// A write must not change the file's structure: its lines must read back as the section
+// and the entry they are meant to be.
+bool keepsStructure(std::string_view section, std::string_view key, std::string_view value) {
+    const auto hasLineBreak = [](std::string_view text) {
+        return text.find_first_of("\r\n") != std::string_view::npos;
+    };
+    if (hasLineBreak(section) || hasLineBreak(key) || hasLineBreak(value)) return false;
+    const std::string header = "[" + std::string(section) + "]";
+    const std::string line = entryLine(key, value);
+    const auto name = sectionName(header);
+    const auto entry = entryOf(line);
+    return name && *name == section && entry && entry->key == key;
+}
+
+// Code points to UTF-8; a lone surrogate is encoded like any other code point (as WTF-8
+// does), so that a file's text goes back to the same UTF-16 it came from.
+void appendUtf8(std::string& text, std::uint32_t codePoint) {
+    const auto byte = [](std::uint32_t bits) { return static_cast<char>(bits); };
+    if (codePoint < 0x80) {
+        text += byte(codePoint);
+    } else if (codePoint < 0x800) {
+        text += byte(0xC0 | codePoint >> 6);
+        text += byte(0x80 | (codePoint & 0x3F));
+    } else if (codePoint < 0x10000) {
+        text += byte(0xE0 | codePoint >> 12);
+        text += byte(0x80 | (codePoint >> 6 & 0x3F));
+        text += byte(0x80 | (codePoint & 0x3F));
+    } else {
+        text += byte(0xF0 | codePoint >> 18);
+        text += byte(0x80 | (codePoint >> 12 & 0x3F));
+        text += byte(0x80 | (codePoint >> 6 & 0x3F));
+        text += byte(0x80 | (codePoint & 0x3F));
+    }
+}
+
+std::string utf8FromUtf16(std::string_view bytes) {
+    std::string text;
+    text.reserve(bytes.size());
+    const auto unitAt = [&](std::size_t i) {
+        return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i]) |
+                                          static_cast<unsigned char>(bytes[i + 1]) << 8);
+    };
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        const std::uint32_t unit = unitAt(i);
+        const bool pairs = unit >= 0xD800 && unit < 0xDC00 && i + 3 < bytes.size() &&
+                           unitAt(i + 2) >= 0xDC00 && unitAt(i + 2) < 0xE000;
+        if (pairs) {
+            appendUtf8(text, 0x10000 + ((unit - 0xD800) << 10) + (unitAt(i + 2) - 0xDC00));
+            i += 2;
+        } else {
+            appendUtf8(text, unit);
+        }
+    }
+    return text;
+}
+
+void appendUtf16Unit(std::string& bytes, std::uint32_t unit) {
+    bytes += static_cast<char>(unit & 0xFF);
+    bytes += static_cast<char>(unit >> 8);
+}
+
+// A byte that starts no UTF-8 character (8-bit text written into a UTF-16 file) becomes the
+// replacement character: it names no character that UTF-16 could hold.
+std::string utf16FromUtf8(std::string_view text) {
+    constexpr std::uint32_t replacement = 0xFFFD;
+    std::string bytes;
+    bytes.reserve(text.size() * 2);
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t length = utf8CharacterLength(text, i);
+        const auto lead = static_cast<unsigned char>(text[i]);
+        std::uint32_t codePoint =
+            length == 1 ? (lead < 0x80 ? lead : replacement) : lead & (0xFF >> (length + 1));
+        for (std::size_t k = 1; k < length; ++k)
+            codePoint = codePoint << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        if (codePoint >= 0x10000) {
+            appendUtf16Unit(bytes, 0xD800 + ((codePoint - 0x10000) >> 10));
+            appendUtf16Unit(bytes, 0xDC00 + ((codePoint - 0x10000) & 0x3FF));
+        } else {
+            appendUtf16Unit(bytes, codePoint);
+        }
+        i += length;
+    }
+    return bytes;
+}
+
+}  // namespace
+
+ProfileText::ProfileText(std::string fileBytes) {
+    if (fileBytes.starts_with(utf16ByteOrderMark)) {
+        utf16_ = true;
+        const std::string_view units = std::string_view(fileBytes).substr(2);
+        text_ = utf8FromUtf16(units);
+        // A last odd byte is no UTF-16 unit; it stays where it is.
+        if (units.size() % 2 != 0) oddByte_ = units.back();
+        return;
+    }
+    if (fileBytes.starts_with(utf8ByteOrderMark)) {
+        byteOrderMark_ = utf8ByteOrderMark;
+        fileBytes.erase(0, utf8ByteOrderMark.size());
+    }
+    text_ = std::move(fileBytes);
+}
+
+std::optional<std::string> ProfileText::value(std::string_view section,
+                                              std::string_view key) const {
+    const Place place = find(text_, upToNul(section), upToNul(key));
+    if (!place.entry) return std::nullopt;
+    const std::string_view stored = entryOf(textOf(text_, *place.entry))->value;
+    return std::string(cutToBuffer(upToNul(unquoted(stored))));
+}
+
+bool ProfileText::set(std::string_view section, std::string_view key, std::string_view value) {
+    section = trimmed(upToNul(section));
+    key = trimmed(upToNul(key));
+    value = upToNul(value);
+    if (!keepsStructure(section, key, value)) return false;
+    const Place place = find(text_, section, key);
+    const std::string lineEnd(lineEndOf(text_));
+    if (place.entry) {
+        const Line& line = *place.entry;
+        const std::string_view storedKey = entryOf(textOf(text_, line))->key;
+        text_.replace(line.begin, line.textEnd - line.begin, entryLine(storedKey, value));
+    } else if (place.section) {
+        const Line& last = place.lastEntry;
+        std::string added = last.hasLineEnd() ? "" : lineEnd;
+        added += entryLine(key, value) + lineEnd;
+        text_.insert(last.end, added);
+    } else {
+        const std::optional<Line> last = lastLine(text_);
+        if (last && !last->hasLineEnd()) text_ += lineEnd;
+        if (last && !trimmed(textOf(text_, *last)).empty()) text_ += lineEnd;
+        text_ += "[" + std::string(section) + "]" + lineEnd;
+        text_ += entryLine(key, value) + lineEnd;
+    }
+    return true;
+}
+
+std::string ProfileText::fileBytes() const {
+    if (utf16_) return std::string(utf16ByteOrderMark) + utf16FromUtf8(text_) + oddByte_;
+    return byteOrderMark_ + text_;
+}
+
+}  // namespace sys

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace sys {
+
+// The text of a profile (INI) file, as the profile file service reads and edits it. Sections
+// and keys are found without regard to case and to the blanks around them, the first of two
+// equal ones winning; lines may end in CR LF, LF or CR. A file that starts with the UTF-16LE
+// byte-order mark is UTF-16LE and stays so; any other is kept as bytes.
+class ProfileText {
+public:
+    explicit ProfileText(std::string fileBytes = {});
+
+    // The value of `key` in `section`, with the blanks around it and one pair of matching
+    // quotes dropped, cut at a NUL and to at most 2,047 bytes without splitting a UTF-8
+    // character; empty when the file has no such key.
+    std::optional<std::string> value(std::string_view section, std::string_view key) const;
+
+    // Names and value are taken up to a NUL, as C strings.
+    // Sets `key` in `section` to `value`, adding the section or key when missing and keeping
+    // every other line as it is. Section and key are written without the blanks around them.
+    // Returns false, and changes nothing, when the write would change the file's structure: a
+    // line break anywhere, a "]" in the section, a key that would not read back as itself.
+    [[nodiscard]] bool set(std::string_view section, std::string_view key, std::string_view value);
+
+    // The file's bytes, in its own encoding.
+    std::string fileBytes() const;
+
+private:
+    std::string text_;           // UTF-8 (or the file's own 8-bit bytes), without a byte-order mark
+    std::string byteOrderMark_;  // a UTF-8 one, kept as it was
+    bool utf16_ = false;
+    std::string oddByte_;  // a UTF-16 file's last byte, when it has an odd number
+};
+
+// `text` up to its first NUL, as a C string sees it.
+constexpr std::string_view upToNul(std::string_view text) {
+    return text.substr(0, text.find('\0'));
+}
+
+}  // namespace sys
