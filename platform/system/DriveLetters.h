@@ -13,8 +13,7 @@ constexpr bool isDriveLetter(char c) { return toLowerAscii(c) >= 'a' && toLowerA
 
 // The drive of a path that starts with one ("C:\Games", "c:"), in lower case; 0 otherwise.
 constexpr char driveLetterOf(std::string_view path) {
-    return path.size() >= 2 && path[1] == ':' && isDriveLetter(path[0]) ? toLowerAscii(path[0])
-                                                                          : 0;
+    return path.size() >= 2 && path[1] == ':' && isDriveLetter(path[0]) ? toLowerAscii(path[0]) : 0;
 }
 
 // A drive's root as the file controls show it: "C:\".

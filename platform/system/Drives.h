@@ -8,7 +8,7 @@ namespace sys {
 enum class DriveKind { Removable, Fixed, Remote, CdRom, RamDisk };
 
 struct Drive {
-    char letter = 'c';        // lower case
+    char letter = 'c';  // lower case
     DriveKind kind = DriveKind::Fixed;
     std::string hostRoot;     // the host folder that holds the drive's root
     std::string volumeLabel;  // empty when the drive has none

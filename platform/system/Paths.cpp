@@ -5,6 +5,7 @@
 
 #include "platform/system/CurrentFolder.h"
 #include "platform/system/DriveLetters.h"
+#include "platform/system/Text.h"
 
 namespace sys {
 
@@ -44,10 +45,26 @@ std::optional<WindowsPath> parseFullPath(const std::string& folder) {
     return path;
 }
 
+// "\\?\C:\Games" is "C:\Games" written so that Windows skips its own normalising; any other
+// path that starts with two separators names a network share ("\\server\share") or a device
+// ("\\.\COM1"), which no drive holds. Empty for those.
+std::optional<std::string_view> withoutLongPathPrefix(std::string_view windowsPath) {
+    constexpr std::string_view longPathPrefix = "\\\\?\\";
+    if (windowsPath.size() < 2 || !isSeparator(windowsPath[0]) || !isSeparator(windowsPath[1]))
+        return windowsPath;
+    if (!windowsPath.starts_with(longPathPrefix)) return std::nullopt;
+    const std::string_view rest = windowsPath.substr(longPathPrefix.size());
+    if (driveLetterOf(rest) == 0 || rest.size() < 3 || !isSeparator(rest[2])) return std::nullopt;
+    return rest;
+}
+
 // `windowsPath` made absolute: a drive-relative path ("\replay") starts at the current drive's
-// root, a relative one at the current folder ("D:replay" at drive D's).
+// root, a relative one at the current folder ("D:replay" at drive D's). The path ends at its
+// first NUL, as Windows' functions see it in a C string.
 std::optional<WindowsPath> absolutePath(std::string_view windowsPath) {
-    if (windowsPath.empty()) return std::nullopt;
+    const std::optional<std::string_view> local = withoutLongPathPrefix(upToNul(windowsPath));
+    if (!local || local->empty()) return std::nullopt;
+    windowsPath = *local;
     std::optional<WindowsPath> path;
     std::string_view rest = windowsPath;
     if (const char drive = driveLetterOf(windowsPath)) {

@@ -36,9 +36,4 @@ private:
     std::string oddByte_;  // a UTF-16 file's last byte, when it has an odd number
 };
 
-// `text` up to its first NUL, as a C string sees it.
-constexpr std::string_view upToNul(std::string_view text) {
-    return text.substr(0, text.find('\0'));
-}
-
 }  // namespace sys

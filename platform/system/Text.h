@@ -15,6 +15,11 @@ constexpr std::string_view trimmed(std::string_view text) {
     return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
 
+// `text` up to its first NUL, as a C string sees it.
+constexpr std::string_view upToNul(std::string_view text) {
+    return text.substr(0, text.find('\0'));
+}
+
 constexpr bool isUtf8Continuation(char byte) {
     return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
 }

@@ -24,6 +24,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 using sys::copyHostFile;
 using sys::TemporaryFile;
 using testing_support::FakeHost;
@@ -386,6 +387,31 @@ TEST_F(FileCopyTest, TargetThatDiffersOnlyInCaseExists) {
 
     EXPECT_EQ(namesIn(replayFolder()), std::set<std::string>{"LADDER.W3G"});
     EXPECT_EQ(readFile(replayFolder() / "LADDER.W3G"), "theirs");
+}
+
+// A NUL in either path ends it there, as Windows reads a C string: it never gets a name past
+// the drive's root.
+TEST_F(FileCopyTest, PathsEndAtTheirFirstNul) {
+    EXPECT_EQ(sys::copyFileNoOverwrite(R"(C:\Replays\Ladder.w3g)", "C:\\..\0\\/Ladder.w3g"s),
+              std::errc::is_a_directory);
+    EXPECT_EQ(namesIn(host_.prefix()), (std::set<std::string>{"dosdevices", "drive_c"}));
+
+    ASSERT_FALSE(sys::copyFileNoOverwrite("C:\\Replays\\Ladder.w3g\0.txt"s,
+                                          "C:\\Games\\Warcraft III\\replay\\/New.w3g\0\\..\\x"s));
+    EXPECT_EQ(namesIn(replayFolder()), std::set<std::string>{"New.w3g"});
+    EXPECT_EQ(readFile(replayFolder() / "New.w3g"), content_);
+}
+
+TEST_F(FileCopyTest, TargetOnAShareOrADeviceFails) {
+    for (const char* target :
+         {R"(\\server\share\Ladder.w3g)", R"(\\.\C:\Ladder.w3g)", R"(//server/share/Ladder.w3g)"}) {
+        SCOPED_TRACE(target);
+        EXPECT_EQ(sys::copyFileNoOverwrite(R"(C:\Replays\Ladder.w3g)", target),
+                  std::errc::no_such_file_or_directory);
+    }
+    ASSERT_FALSE(sys::copyFileNoOverwrite(R"(\\?\C:\Replays\Ladder.w3g)",
+                                          R"(\\?\C:\Games\Warcraft III\replay\Ladder.w3g)"));
+    EXPECT_EQ(namesIn(replayFolder()), std::set<std::string>{"Ladder.w3g"});
 }
 
 TEST_F(FileCopyTest, NothingSelectedFails) {

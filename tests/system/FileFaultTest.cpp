@@ -2,6 +2,8 @@
 // a few system calls: a program's definition of a C library function is the one its calls
 // reach. Each passes the call on to the kernel unless a test asks for a fault.
 
+#include <dirent.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/fs.h>
@@ -17,6 +19,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/system/FileCopy.h"
+#include "platform/system/IniFiles.h"
 #include "platform/system/ProfileFile.h"
 #include "platform/system/posix/HostFileCopy.h"
 #include "tests/support/FakeHost.h"
@@ -31,6 +35,8 @@ struct Faults {
     bool noKernelCopy = false;        // neither reflinks nor copy_file_range
     bool writesTakeNothing = false;   // write() returns 0
     int writes = 0;                   // write() calls while writesTakeNothing
+    int folderReadings = 0;           // opendir() and fdopendir() calls
+    int fsyncs = 0;                   // fsync() and fdatasync() calls
 };
 
 Faults faults;
@@ -94,6 +100,28 @@ ssize_t write(int fd, const void* data, std::size_t size) {
         return -1;
     }
     return ::syscall(SYS_write, fd, data, size);
+}
+
+DIR* opendir(const char* name) {
+    ++faults.folderReadings;
+    static const auto next = reinterpret_cast<DIR* (*)(const char*)>(::dlsym(RTLD_NEXT, "opendir"));
+    return next(name);
+}
+
+DIR* fdopendir(int fd) {
+    ++faults.folderReadings;
+    static const auto next = reinterpret_cast<DIR* (*)(int)>(::dlsym(RTLD_NEXT, "fdopendir"));
+    return next(fd);
+}
+
+int fsync(int fd) {
+    ++faults.fsyncs;
+    return static_cast<int>(::syscall(SYS_fsync, fd));
+}
+
+int fdatasync(int fd) {
+    ++faults.fsyncs;
+    return static_cast<int>(::syscall(SYS_fdatasync, fd));
 }
 
 }  // extern "C"
@@ -175,6 +203,42 @@ TEST(ProfileFileFaultTest, WriteThatTakesNothingLeavesTheOldFile) {
     faults = {};
     EXPECT_EQ(readFile(file), "[Form1]\r\nEdit1Text=C:\\Games\r\n");
     EXPECT_EQ(namesIn(temp.path()), std::set<std::string>{"quillfen.ini"});
+}
+
+// The copy's one look at the target folder both finds a name that differs only in case and
+// makes sure the name is free.
+TEST(FileCopyFolderReadingTest, TheTargetFolderIsReadOnce) {
+    testing_support::FakeHost host;
+    writeFile(host.driveC() / "Replays" / "Ladder.w3g", "replay");
+    fs::create_directories(host.driveC() / "Games" / "replay");
+    host.install();
+    faults.folderReadings = 0;
+
+    ASSERT_FALSE(
+        sys::copyFileNoOverwrite(R"(C:\Replays\Ladder.w3g)", R"(C:\Games\replay\/Ladder.w3g)"));
+
+    EXPECT_EQ(faults.folderReadings, 1);
+}
+
+// Only the replacement's content must be on disk before it takes the file's name; four
+// writes in one sequence are one replacement.
+TEST(ProfileFileFaultTest, ASaveOfFourValuesFlushesOnce) {
+    const TempFolder temp;
+    const fs::path file = temp.path() / "quillfen.ini";
+    writeFile(file, "[Form1]\r\nEdit1Text=C:\\Games\r\n");
+    faults.fsyncs = 0;
+    {
+        TIniFile settings(file.string());
+        settings.WriteString("Form1", "Edit1Text", "C:\\New");
+        settings.WriteString("Form1", "FileListBox1Directory", "C:\\Replays");
+        settings.WriteString("Form1", "DirectoryListBox1Directory", "C:\\Replays");
+        settings.WriteString("Form2", "DirectoryListBox1Directory", "C:\\Replays");
+    }
+    EXPECT_EQ(faults.fsyncs, 1);
+    EXPECT_EQ(readFile(file),
+              "[Form1]\r\nEdit1Text=C:\\New\r\nFileListBox1Directory=C:\\Replays\r\n"
+              "DirectoryListBox1Directory=C:\\Replays\r\n\r\n[Form2]\r\n"
+              "DirectoryListBox1Directory=C:\\Replays\r\n");
 }
 
 }  // namespace

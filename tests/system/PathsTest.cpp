@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "platform/system/CurrentFolder.h"
@@ -9,6 +10,7 @@
 #include "tests/support/FakeHost.h"
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 using testing_support::FakeHost;
 using testing_support::writeFile;
 
@@ -58,6 +60,55 @@ INSTANTIATE_TEST_SUITE_P(
         HostPathCase{"C:\\games\\New Folder\\Replay\\x.w3g", "Games/New Folder/Replay/x.w3g"},
         HostPathCase{"C:\\Games\\Warcraft III\\replay\\NEW.w3g",
                      "Games/Warcraft III/Replay/NEW.w3g"}));
+
+// A path ends at its first NUL, as Windows' functions see a C string; "\\?\" before a drive
+// path changes nothing; a network share or a device lies on no drive.
+struct CutPathCase {
+    const char* name;
+    std::string windowsPath;
+    std::optional<std::string> onDriveC;  // relative to drive C; none when it fails to resolve
+};
+
+void PrintTo(const CutPathCase& cutCase, std::ostream* out) { *out << cutCase.name; }
+
+const CutPathCase cutPathCases[] = {
+    {"NulAfterParentOfTheRoot", "C:\\..\0\\/a.w3g"s, ""},
+    {"NulInAComponent", "C:\\Games\0\\Warcraft III"s, "Games"},
+    {"NulInsideAName", "C:\\Games\\Warcraft III\\replay\\name.w3g\0.txt"s,
+     "Games/Warcraft III/Replay/name.w3g"},
+    {"NulBeforeClimbing", "Warcraft III\0\\..\\..\\..\\.."s, "Games/Warcraft III"},
+    {"NulAfterTheDrive", "C:\0\\Games"s, "Games"},
+    {"NulFirst", "\0C:\\Games"s, std::nullopt},
+    {"LongPathPrefix", "\\\\?\\C:\\Games\\warcraft iii", "Games/Warcraft III"},
+    {"LongPathPrefixNeverClimbsAboveTheRoot", "\\\\?\\c:\\..\\Games", "Games"},
+    {"LongPathPrefixWithoutDrive", "\\\\?\\Games", std::nullopt},
+    {"LongPathPrefixOfAVolume", "\\\\?\\C:", std::nullopt},
+    {"LongPathToAShare", "\\\\?\\UNC\\server\\share", std::nullopt},
+    {"Share", "\\\\server\\share\\Games", std::nullopt},
+    {"ShareInForwardSlashes", "//server/share/Games", std::nullopt},
+    {"ShareInMixedSlashes", "\\/Games", std::nullopt},
+    {"Device", "\\\\.\\C:\\Games", std::nullopt},
+    {"DeviceByName", "\\\\.\\COM1", std::nullopt},
+};
+
+class CutPathTest : public PathsTest, public ::testing::WithParamInterface<CutPathCase> {};
+
+TEST_P(CutPathTest, ResolvesOnlyWhatWindowsWouldSee) {
+    const std::optional<std::string>& relative = GetParam().onDriveC;
+    std::optional<std::string> expected;
+    if (relative)
+        expected = relative->empty() ? fs::canonical(host_.driveC()).string() : onDriveC(*relative);
+    EXPECT_EQ(sys::toHostPath(GetParam().windowsPath), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, CutPathTest, ::testing::ValuesIn(cutPathCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PathsTest, ListsAndTestsSeeThePathUpToItsNul) {
+    EXPECT_EQ(sys::fullPath("C:\\games\0\\..\\.."s), "C:\\Games");
+    EXPECT_EQ(sys::fullPath("\\\\?\\C:\\games"), "C:\\Games");
+    EXPECT_EQ(sys::fullPath("\\\\server\\share"), "");
+}
 
 TEST_F(PathsTest, ExactSpellingWinsThenFirstInSortedOrder) {
     fs::create_directories(host_.driveC() / "maps");
