@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <random>
 #include <set>
 #include <string>
 #include <thread>
@@ -309,6 +310,46 @@ TEST_P(HostCopyTest, NeverOverwritesAFileCreatedWhileItCopies) {
     EXPECT_EQ(readFile(theirs), "theirs");
     EXPECT_EQ(namesIn(to()).size(), std::size_t{attempts});
     std::cout << "copies that came first: " << ours << " of " << attempts << "\n";
+}
+
+// Copies through a named temporary file, killed at any moment: the next copy into the folder
+// removes what they left, and the targets they finished are whole.
+TEST(HostCopyKillTest, CopiesKilledAtAnyMomentLeaveNothingForLong) {
+    TempFolder temp;
+    const fs::path source = temp.path() / "game.w3g";
+    const fs::path to = temp.path() / "to";
+    const std::string content = patterned(2 << 20);
+    writeFile(source, content);
+    fs::create_directories(to);
+    std::mt19937 random(7);
+    std::size_t mostLeft = 0;
+    for (int kill = 0; kill < 40; ++kill) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (int round = 0;; ++round) {
+                const fs::path target =
+                    to / ("copy" + std::to_string(kill) + "-" + std::to_string(round) + ".w3g");
+                if (copyHostFile(source, target, TemporaryFile::Named)) ::_exit(1);
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 10000));
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        std::size_t left = 0;
+        for (const std::string& name : namesIn(to)) {
+            if (name.starts_with(".quillfen-")) {
+                ++left;
+            } else {
+                ASSERT_EQ(readFile(to / name), content) << name;
+            }
+        }
+        mostLeft = std::max(mostLeft, left);
+    }
+    std::cout << "temporary files left at most: " << mostLeft << "\n";
+
+    ASSERT_FALSE(copyHostFile(source, to / "last.w3g", TemporaryFile::Anonymous));
+    for (const std::string& name : namesIn(to)) EXPECT_FALSE(name.starts_with(".")) << name;
 }
 
 class SmallFileSystemTest : public HostCopyTest {

@@ -1,14 +1,21 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <iostream>
 #include <optional>
 #include <ostream>
+#include <random>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "platform/system/ProfileFile.h"
 #include "tests/support/FakeHost.h"
@@ -127,10 +134,8 @@ const ReadCase readCases[] = {
     {"GarbageLines", "[Form1]\r\nno entry here\r\n[broken\r\nEdit1Text=x\r\n", "Form1", "Edit1Text",
      "x"},
     {"LastLineWithoutLineEnd", "[Form1]\r\nEdit1Text=x", "Form1", "Edit1Text", "x"},
-    {"ValueCutAtNul", "[Form1]\r\nEdit1Text=ab\0cd\r\n"s, "Form1", "Edit1Text",
-     "ab"},
-    {"QuotedValueCutAtNul", "[Form1]\r\nEdit1Text=\"a\0b\"\r\n"s, "Form1",
-     "Edit1Text", "a"},
+    {"ValueCutAtNul", "[Form1]\r\nEdit1Text=ab\0cd\r\n"s, "Form1", "Edit1Text", "ab"},
+    {"QuotedValueCutAtNul", "[Form1]\r\nEdit1Text=\"a\0b\"\r\n"s, "Form1", "Edit1Text", "a"},
     {"NamesAskedForWithBlanks", "[Form1]\r\nEdit1Text=x\r\n", " Form1\t", " Edit1Text ", "x"},
     {"Utf16", utf16("[Form1]\r\nEdit1Text=C:\\Игры\r\n"), "Form1", "Edit1Text", "C:\\Игры"},
     {"Utf16InOtherCase", utf16("; x\r\n[НАСТРОЙКИ]\r\nКлюч=1\r\n"), "настройки", "КЛЮЧ", "1"},
@@ -208,14 +213,13 @@ const EditCase editCases[] = {
     {"NamesWithBlanksFindTheirSection", "[Form1]\r\nA=1\r\n", " Form1 ", "\tB ", "2",
      "[Form1]\r\nA=1\r\nB=2\r\n"},
     {"NamesWithBlanksInANewSection", "", " Form1 ", " A ", "1", "[Form1]\r\nA=1\r\n"},
-    {"ValueCutAtNul", "[Form1]\r\nA=1\r\n", "Form1", "A", "ab\0cd"s,
-     "[Form1]\r\nA=ab\r\n"},
-    {"Utf16ReplaceKeepsTheRest", utf16("; Игры\r\n[Form1]\r\nA=1\r\n[Other]\r\nb=Ж\r\n"),
-     "Form1", "A", "C:\\Игры", utf16("; Игры\r\n[Form1]\r\nA=C:\\Игры\r\n[Other]\r\nb=Ж\r\n")},
+    {"ValueCutAtNul", "[Form1]\r\nA=1\r\n", "Form1", "A", "ab\0cd"s, "[Form1]\r\nA=ab\r\n"},
+    {"Utf16ReplaceKeepsTheRest", utf16("; Игры\r\n[Form1]\r\nA=1\r\n[Other]\r\nb=Ж\r\n"), "Form1",
+     "A", "C:\\Игры", utf16("; Игры\r\n[Form1]\r\nA=C:\\Игры\r\n[Other]\r\nb=Ж\r\n")},
     {"Utf16NewSection", utf16("[Form1]\nA=1\n"), "Form2", "B", "Ж",
      utf16("[Form1]\nA=1\n\n[Form2]\nB=Ж\n")},
-    {"Utf16LoneSurrogateKept", utf16("[Form1]\r\nA=1\r\nB=\xED\xB0\x80\r\n"), "Form1", "A",
-     "2", utf16("[Form1]\r\nA=2\r\nB=\xED\xB0\x80\r\n")},
+    {"Utf16LoneSurrogateKept", utf16("[Form1]\r\nA=1\r\nB=\xED\xB0\x80\r\n"), "Form1", "A", "2",
+     utf16("[Form1]\r\nA=2\r\nB=\xED\xB0\x80\r\n")},
 };
 
 class ProfileFileEditTest : public testing::TestWithParam<EditCase> {
@@ -517,6 +521,98 @@ TEST_P(ProfileFileHostileTest, ReadsAsNoFileAndIsNeverWritten) {
 
 INSTANTIATE_TEST_SUITE_P(NotOrdinaryFiles, ProfileFileHostileTest, testing::ValuesIn(hostileFiles),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// Saves running at the same time from other processes, and saves killed at any moment.
+class ProfileFileProcessTest : public ProfileFileWriteTest {
+protected:
+    void SetUp() override { writeFile(file, original); }
+
+    // Runs `work` in a child process, which ends when it returns.
+    template <typename Work>
+    pid_t start(Work work) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            work();
+            ::_exit(0);
+        }
+        return child;
+    }
+
+    static bool exitedWell(pid_t child) {
+        int status = 0;
+        return ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+               WEXITSTATUS(status) == 0;
+    }
+};
+
+// Each process keeps a key of its own and writes a shared one, in sequences of several writes
+// like the close's: a sequence that read the file before the other's replace and replaced it
+// after would lose the other's key.
+TEST_F(ProfileFileProcessTest, TwoProcessesSavingTogetherLoseNoKey) {
+    constexpr int rounds = 300;
+    const auto saver = [&](const std::string& name) {
+        return [&, name] {
+            for (int round = 1; round <= rounds; ++round) {
+                sys::ProfileFile sequence(file.string());
+                const std::string value = name + " " + std::to_string(round);
+                if (!sequence.writeString("Shared", "Value", value) ||
+                    !sequence.writeString(name, "Round", std::to_string(round)) ||
+                    !sequence.writeString("Shared", "Writer", name) || !sequence.flush())
+                    ::_exit(1);
+            }
+        };
+    };
+    const pid_t first = start(saver("First"));
+    const pid_t second = start(saver("Second"));
+    ASSERT_TRUE(exitedWell(first));
+    ASSERT_TRUE(exitedWell(second));
+
+    const auto read = [&](const char* section, const char* key) {
+        return sys::readProfileString(file.string(), section, key, absent);
+    };
+    EXPECT_EQ(read("First", "Round"), std::to_string(rounds));
+    EXPECT_EQ(read("Second", "Round"), std::to_string(rounds));
+    const std::string writer = read("Shared", "Writer");
+    EXPECT_TRUE(writer == "First" || writer == "Second") << writer;
+    EXPECT_EQ(read("Shared", "Value"), writer + " " + std::to_string(rounds));
+    EXPECT_EQ(read("Form1", "Edit1Text"), "C:\\Games");
+    EXPECT_EQ(namesIn(folder), std::set<std::string>{"quillfen.ini"});
+}
+
+// A save killed between creating its replacement and renaming it leaves that file behind; the
+// next save removes it, and never one that a live save still holds.
+TEST_F(ProfileFileProcessTest, SavesKilledAtAnyMomentLeaveNothingBehind) {
+    const std::string large = std::string(256 << 10, 'x');
+    std::mt19937 random(11);
+    std::size_t mostLeft = 0;
+    for (int kill = 0; kill < 60; ++kill) {
+        const pid_t child = start([&] {
+            for (int round = 0;; ++round) {
+                if (!sys::writeProfileString(file.string(), "Form1", "Edit1Text",
+                                             large + std::to_string(round)))
+                    ::_exit(1);
+            }
+        });
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        mostLeft = std::max(mostLeft, namesIn(folder).size() - 1);
+        const std::string value =
+            sys::readProfileString(file.string(), "Form1", "Edit1Text", absent);
+        ASSERT_TRUE(value == "C:\\Games" || value.starts_with(large.substr(0, 2047)))
+            << "a save left the file partial";
+    }
+    std::cout << "temporary files left at most after a kill: " << mostLeft << "\n";
+
+    // A sequence that lives holds its replacement: another save must leave it.
+    sys::ProfileFile living(file.string());
+    ASSERT_TRUE(living.writeString("Form1", "Edit1Text", "C:\\Living"));
+    ASSERT_TRUE(write("Form2", "DirectoryListBox1Directory", "C:\\Replays"));
+    EXPECT_EQ(namesIn(folder).size(), 2u) << "the living sequence's replacement and the file";
+    ASSERT_TRUE(living.flush());
+    EXPECT_EQ(namesIn(folder), std::set<std::string>{"quillfen.ini"});
+    EXPECT_EQ(fs::status(file).permissions(), fs::perms(0644));
+}
 
 // A file named without a folder lives in the Windows folder of the host.
 class ProfileFileHostTest : public testing::Test {
