@@ -312,6 +312,72 @@ TEST_P(HostCopyTest, NeverOverwritesAFileCreatedWhileItCopies) {
     std::cout << "copies that came first: " << ours << " of " << attempts << "\n";
 }
 
+// The game may still be writing the replay: a source that another process appends to while it
+// is copied fails the copy, which leaves nothing and never follows the source's growth.
+TEST_P(HostCopyTest, SourceWrittenWhileItIsCopiedFailsAndLeavesNothing) {
+    struct Shared {
+        std::atomic<bool> appending{false};
+        std::atomic<bool> stop{false};
+    };
+    void* memory =
+        ::mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(memory, MAP_FAILED);
+    auto* shared = new (memory) Shared;
+    const off_t sizeAtStart = statusOf(source()).st_size;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        const int out = ::open(source().c_str(), O_WRONLY | O_APPEND);
+        const std::string block(4096, 'g');
+        shared->appending.store(true);
+        while (!shared->stop.load() && ::write(out, block.data(), block.size()) > 0) {
+        }
+        ::_exit(0);
+    }
+    while (!shared->appending.load()) std::this_thread::yield();
+
+    constexpr int attempts = 5;
+    int refused = 0;
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        const std::error_code error = copy(source(), target());
+        if (error == std::errc::device_or_resource_busy) ++refused;
+        if (!error) fs::remove(target());
+        EXPECT_TRUE(namesIn(to()).empty()) << attempt;
+    }
+    shared->stop.store(true);
+    ::waitpid(child, nullptr, 0);
+    EXPECT_EQ(refused, attempts);
+    EXPECT_GT(statusOf(source()).st_size, sizeAtStart);
+}
+
+// A copy keeps the source's holes: a 1 GiB file with two blocks of data takes two blocks.
+TEST_P(HostCopyTest, SparseSourceGivesASparseCopy) {
+    constexpr off_t size = off_t{1} << 30;
+    const std::string block(4096, 's');
+    {
+        const int out = ::open(source().c_str(), O_WRONLY | O_TRUNC);
+        ASSERT_GE(out, 0);
+        ASSERT_EQ(::pwrite(out, block.data(), block.size(), 0), 4096);
+        ASSERT_EQ(::pwrite(out, block.data(), block.size(), size / 2), 4096);
+        ASSERT_EQ(::ftruncate(out, size), 0);
+        ::close(out);
+    }
+
+    ASSERT_FALSE(copy(source(), target()));
+
+    const struct stat copied = statusOf(target());
+    EXPECT_EQ(copied.st_size, size);
+    EXPECT_LE(copied.st_blocks * 512, 1 << 20) << "the holes were filled";
+    const int in = ::open(target().c_str(), O_RDONLY);
+    std::string read(4096, '\0');
+    EXPECT_EQ(::pread(in, read.data(), read.size(), size / 2), 4096);
+    EXPECT_EQ(read, block);
+    EXPECT_EQ(::pread(in, read.data(), read.size(), size - 4096), 4096);
+    EXPECT_EQ(read, std::string(4096, '\0'));
+    ::close(in);
+}
+
 // Copies through a named temporary file, killed at any moment: the next copy into the folder
 // removes what they left, and the targets they finished are whole.
 TEST(HostCopyKillTest, CopiesKilledAtAnyMomentLeaveNothingForLong) {
