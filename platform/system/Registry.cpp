@@ -12,7 +12,9 @@ std::string TRegIniFile::ReadString(const std::string& Section, const std::strin
     const bool fromRoot = Section.starts_with('\\') || currentKey_.empty();
     const auto value = hive_.value(fromRoot ? Section : currentKey_ + '\\' + Section, Ident);
     if (!value) return Default;
-    if (value->data.empty()) return {};
+    // Only data that is really empty reads as empty text. An empty list of strings still
+    // holds its one NUL, which the hive's text of it leaves out.
+    if (value->data.empty() && value->type != sys::RegistryType::MultiString) return {};
     if (value->type != sys::RegistryType::String && value->type != sys::RegistryType::ExpandString)
         throw ERegistryException("Invalid data type for '" + Ident + "'");
     // The text ends at its first NUL, as a C string read from the registry does.

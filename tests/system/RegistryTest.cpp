@@ -61,6 +61,8 @@ TEST_F(RegIniFileTest, ReadsStringValuesAndRefusesOtherTypes) {
         {"REG_DWORD", R"("InstallPath"=dword:0000000a)", {std::nullopt, invalid}},
         {"REG_BINARY", R"("InstallPath"=hex:43,3a)", {std::nullopt, invalid}},
         {"REG_MULTI_SZ", R"("InstallPath"=str(7):"C:\\Games\0")", {std::nullopt, invalid}},
+        {"empty REG_MULTI_SZ", R"("InstallPath"=str(7):"")", {std::nullopt, invalid}},
+        {"empty REG_MULTI_SZ in hex", R"("InstallPath"=hex(7):00,00)", {std::nullopt, invalid}},
         {"empty REG_BINARY", R"("InstallPath"=hex:)", {"", {}}},
         {"empty REG_DWORD", R"("InstallPath"=hex(4):)", {"", {}}},
         {"empty REG_SZ", R"("InstallPath"=hex(1):)", {"", {}}},
