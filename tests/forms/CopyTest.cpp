@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/forms/FormsFixture.h"
+#include "tests/support/TestNames.h"
 
 namespace fs = std::filesystem;
 using testing_support::readFile;
@@ -42,7 +43,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Destination{"C:\\Games\\Warcraft III\\\\replay\\",
                                   "Games/Warcraft III/Replay"},
                       Destination{"\\Games\\Warcraft III\\replay\\", "Games/Warcraft III/Replay"},
-                      Destination{"C:\\", ""}));
+                      Destination{"C:\\", ""}),
+    [](const auto& info) { return testing_support::caseName(info.index, info.param.text); });
 
 TEST_F(CopyTest, NothingSelectedIsRefusedAndCreatesNothing) {
     Form1->Edit1->SetText("C:\\Games\\Warcraft III\\replay\\");

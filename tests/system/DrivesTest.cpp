@@ -11,6 +11,7 @@
 #include "platform/system/Host.h"
 #include "platform/system/posix/MountInfo.h"
 #include "tests/support/FakeHost.h"
+#include "tests/support/TestNames.h"
 
 namespace fs = std::filesystem;
 using testing_support::FakeHost;
@@ -250,7 +251,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // Mounts of other kinds, and folders beside a share.
                       NetworkPathCase{"/mnt/smb/local", ""}, NetworkPathCase{"/mnt/smbx", ""},
                       NetworkPathCase{"/mnt/sshfs", ""}, NetworkPathCase{"/media/usb", ""},
-                      NetworkPathCase{"/", ""}));
+                      NetworkPathCase{"/", ""}),
+    [](const auto& info) { return testing_support::caseName(info.index, info.param.hostRoot); });
 
 TEST(NetworkPathTest, NothingWithoutMounts) {
     EXPECT_EQ(sys::networkPathOf("", "/mnt/smb"), "");
@@ -279,6 +281,7 @@ INSTANTIATE_TEST_SUITE_P(
         DisplayCase{{'e', sys::DriveKind::Fixed, "/", "Игры", ""}, "e: [игры]"},
         DisplayCase{{'n', sys::DriveKind::Remote, "/net", "Share", "\\\\Server\\Replays"},
                     "n: \\\\server\\replays"},
-        DisplayCase{{'n', sys::DriveKind::Remote, "/net", "Share", ""}, "n: [share]"}));
+        DisplayCase{{'n', sys::DriveKind::Remote, "/net", "Share", ""}, "n: [share]"}),
+    [](const auto& info) { return testing_support::caseName(info.index, info.param.text); });
 
 }  // namespace

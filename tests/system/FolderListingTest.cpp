@@ -7,6 +7,7 @@
 #include "platform/system/FolderListing.h"
 #include "tests/support/FakeHost.h"
 #include "tests/support/FileSystemFixtures.h"
+#include "tests/support/TestNames.h"
 
 namespace fs = std::filesystem;
 using testing_support::FakeHost;
@@ -164,6 +165,10 @@ INSTANTIATE_TEST_SUITE_P(
         MaskCase{"name", "", false}, MaskCase{"\xcf\xf0.w3g", "??.w3g", true},
         // Bytes that start no UTF-8 character are one character each.
         MaskCase{"\xc0\x80", "?", false}, MaskCase{"\xc1\xbf", "??", true},
-        MaskCase{"\xf5\x80\x80\x80", "?", false}, MaskCase{"\xf8\x88\x80\x80", "????", true}));
+        MaskCase{"\xf5\x80\x80\x80", "?", false}, MaskCase{"\xf8\x88\x80\x80", "????", true}),
+    [](const auto& info) {
+        return testing_support::caseName(info.index,
+                                         std::string(info.param.name) + " " + info.param.mask);
+    });
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "platform/system/CurrentFolder.h"
 #include "platform/system/Paths.h"
 #include "tests/support/FakeHost.h"
+#include "tests/support/TestNames.h"
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
@@ -59,7 +60,8 @@ INSTANTIATE_TEST_SUITE_P(
         // What does not exist yet keeps its spelling, below the last part that does.
         HostPathCase{"C:\\games\\New Folder\\Replay\\x.w3g", "Games/New Folder/Replay/x.w3g"},
         HostPathCase{"C:\\Games\\Warcraft III\\replay\\NEW.w3g",
-                     "Games/Warcraft III/Replay/NEW.w3g"}));
+                     "Games/Warcraft III/Replay/NEW.w3g"}),
+    [](const auto& info) { return testing_support::caseName(info.index, info.param.windowsPath); });
 
 // A path ends at its first NUL, as Windows' functions see a C string; "\\?\" before a drive
 // path changes nothing; a network share or a device lies on no drive.
@@ -170,7 +172,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FullPathCase{"warcraft iii", "C:\\Games\\Warcraft III"},
                       FullPathCase{"C:\\Games\\New Folder\\", "C:\\Games\\New Folder"},
                       // A drive that is not present keeps the path as written.
-                      FullPathCase{"q:\\Some\\..\\Path", "Q:\\Path"}, FullPathCase{"", ""}));
+                      FullPathCase{"q:\\Some\\..\\Path", "Q:\\Path"}, FullPathCase{"", ""}),
+    [](const auto& info) { return testing_support::caseName(info.index, info.param.windowsPath); });
 
 TEST_F(PathsTest, HostPathMapsToTheDeepestDriveHoldingIt) {
     // z: holds the whole temporary folder, drive C included.

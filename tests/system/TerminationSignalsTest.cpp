@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "platform/system/TerminationSignals.h"
+#include "tests/support/TestNames.h"
 
 namespace {
 
@@ -30,7 +31,10 @@ TEST_P(EndingSignal, MakesTheDescriptorReadableUntilTakenAndIsHeardAgainAfterwar
     signals.take();
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal, testing::Values(SIGTERM, SIGINT, SIGHUP));
+INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal, testing::Values(SIGTERM, SIGINT, SIGHUP),
+                         [](const auto& info) {
+                             return std::string("SIG") + ::sigabbrev_np(info.param);
+                         });
 
 volatile std::sig_atomic_t heardBefore = 0;
 
