@@ -149,7 +149,13 @@ bool keepsStructure(std::string_view section, std::string_view key, std::string_
     return name && *name == section && entry && entry->key == key;
 }
 
-// Code points to UTF-8; a lone surrogate is encoded like any other code point (as WTF-8
+// A byte of 8-bit text (a folder name in code page 1251) goes into UTF-16 as a lone low
+// surrogate U+DC80 to U+DCFF, and comes back as that byte, so that any name the program writes
+// reads back byte for byte, as Python's "surrogateescape" does.
+constexpr std::uint32_t escapedByteBase = 0xDC00;
+constexpr bool isEscapedByte(std::uint32_t unit) { return unit >= 0xDC80 && unit <= 0xDCFF; }
+
+// Code points to UTF-8. Another lone surrogate is encoded like any other code point (as WTF-8
 // does), so that a file's text goes back to the same UTF-16 it came from.
 void appendUtf8(std::string& text, std::uint32_t codePoint) {
     const auto byte = [](std::uint32_t bits) { return static_cast<char>(bits); };
@@ -184,6 +190,8 @@ std::string utf8FromUtf16(std::string_view bytes) {
         if (pairs) {
             appendUtf8(text, 0x10000 + ((unit - 0xD800) << 10) + (unitAt(i + 2) - 0xDC00));
             i += 2;
+        } else if (isEscapedByte(unit)) {
+            text += static_cast<char>(unit - escapedByteBase);
         } else {
             appendUtf8(text, unit);
         }
@@ -196,24 +204,36 @@ void appendUtf16Unit(std::string& bytes, std::uint32_t unit) {
     bytes += static_cast<char>(unit >> 8);
 }
 
-// A byte that starts no UTF-8 character (8-bit text written into a UTF-16 file) becomes the
-// replacement character: it names no character that UTF-16 could hold.
+// The code point of the UTF-8 character at `at`, of `length` bytes; none where its bytes are
+// to go into UTF-16 one by one.
+std::optional<std::uint32_t> codePointAt(std::string_view text, std::size_t at,
+                                         std::size_t length) {
+    const auto byteAt = [&](std::size_t k) { return static_cast<unsigned char>(text[at + k]); };
+    if (length == 1)
+        return byteAt(0) < 0x80 ? std::optional<std::uint32_t>(byteAt(0)) : std::nullopt;
+    std::uint32_t codePoint = byteAt(0) & (0xFF >> (length + 1));
+    for (std::size_t k = 1; k < length; ++k) codePoint = codePoint << 6 | (byteAt(k) & 0x3F);
+    // An overlong form or one beyond U+10FFFF would come back as other bytes.
+    constexpr std::uint32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (codePoint < smallest[length] || codePoint > 0x10FFFF || isEscapedByte(codePoint))
+        return std::nullopt;
+    return codePoint;
+}
+
 std::string utf16FromUtf8(std::string_view text) {
-    constexpr std::uint32_t replacement = 0xFFFD;
     std::string bytes;
     bytes.reserve(text.size() * 2);
     for (std::size_t i = 0; i < text.size();) {
-        const std::size_t length = utf8CharacterLength(text, i);
-        const auto lead = static_cast<unsigned char>(text[i]);
-        std::uint32_t codePoint =
-            length == 1 ? (lead < 0x80 ? lead : replacement) : lead & (0xFF >> (length + 1));
-        for (std::size_t k = 1; k < length; ++k)
-            codePoint = codePoint << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-        if (codePoint >= 0x10000) {
-            appendUtf16Unit(bytes, 0xD800 + ((codePoint - 0x10000) >> 10));
-            appendUtf16Unit(bytes, 0xDC00 + ((codePoint - 0x10000) & 0x3FF));
+        std::size_t length = utf8CharacterLength(text, i);
+        const std::optional<std::uint32_t> codePoint = codePointAt(text, i, length);
+        if (!codePoint) {
+            appendUtf16Unit(bytes, escapedByteBase + static_cast<unsigned char>(text[i]));
+            length = 1;
+        } else if (*codePoint >= 0x10000) {
+            appendUtf16Unit(bytes, 0xD800 + ((*codePoint - 0x10000) >> 10));
+            appendUtf16Unit(bytes, 0xDC00 + ((*codePoint - 0x10000) & 0x3FF));
         } else {
-            appendUtf16Unit(bytes, codePoint);
+            appendUtf16Unit(bytes, *codePoint);
         }
         i += length;
     }

@@ -218,6 +218,9 @@ const EditCase editCases[] = {
      "A", "C:\\Игры", utf16("; Игры\r\n[Form1]\r\nA=C:\\Игры\r\n[Other]\r\nb=Ж\r\n")},
     {"Utf16NewSection", utf16("[Form1]\nA=1\n"), "Form2", "B", "Ж",
      utf16("[Form1]\nA=1\n\n[Form2]\nB=Ж\n")},
+    // A byte that is no UTF-8 goes in as a lone surrogate that a read turns back into it.
+    {"Utf16NonUtf8ValueReadsBackByteForByte", utf16("[Form1]\r\nA=1\r\n"), "Form1", "A",
+     "C:\\\xCF\xF0", utf16("[Form1]\r\nA=C:\\\xED\xB3\x8F\xED\xB3\xB0\r\n")},
     {"Utf16LoneSurrogateKept", utf16("[Form1]\r\nA=1\r\nB=\xED\xB0\x80\r\n"), "Form1", "A", "2",
      utf16("[Form1]\r\nA=2\r\nB=\xED\xB0\x80\r\n")},
 };
