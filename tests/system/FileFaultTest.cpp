@@ -18,6 +18,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/system/FileCopy.h"
 #include "platform/system/IniFiles.h"
@@ -37,9 +38,18 @@ struct Faults {
     int writes = 0;                   // write() calls while writesTakeNothing
     int folderReadings = 0;           // opendir() and fdopendir() calls
     int fsyncs = 0;                   // fsync() and fdatasync() calls
+    const char* grownFile = nullptr;  // a file that grows by a byte at the next content copy
 };
 
 Faults faults;
+
+// Another process writing the source while it is copied, at a moment of the test's choosing.
+void growWhileCopying() {
+    if (faults.grownFile == nullptr) return;
+    const int file = ::open(std::exchange(faults.grownFile, nullptr), O_WRONLY | O_APPEND);
+    ::syscall(SYS_write, file, "+", 1);
+    ::close(file);
+}
 
 bool isTemporaryName(const char* name) { return std::string_view(name).starts_with(".quillfen-"); }
 
@@ -75,6 +85,7 @@ int ioctl(int fd, unsigned long request, ...) noexcept {
     va_start(arguments, request);
     void* argument = va_arg(arguments, void*);
     va_end(arguments);
+    if (request == FICLONE) growWhileCopying();
     if (faults.noKernelCopy && request == FICLONE) {
         errno = EOPNOTSUPP;
         return -1;
@@ -84,6 +95,7 @@ int ioctl(int fd, unsigned long request, ...) noexcept {
 
 ssize_t copy_file_range(int from, off64_t* fromOffset, int to, off64_t* toOffset,
                         std::size_t length, unsigned int flags) {
+    growWhileCopying();
     if (faults.noKernelCopy) {
         errno = EXDEV;
         return -1;
@@ -94,6 +106,7 @@ ssize_t copy_file_range(int from, off64_t* fromOffset, int to, off64_t* toOffset
 // A write that takes nothing forever would hang a loop that asks again; after a while this one
 // fails instead, so that such a loop shows in the count of calls rather than as a hang.
 ssize_t write(int fd, const void* data, std::size_t size) {
+    growWhileCopying();
     if (faults.writesTakeNothing && ++faults.writes < 1000) return 0;
     if (faults.writesTakeNothing) {
         errno = EIO;
@@ -178,6 +191,21 @@ TEST_F(HostCopyFaultTest, TemporaryNameThatStaysAfterTheLinkIsReported) {
     EXPECT_EQ(copyHostFile(source(), target(), TemporaryFile::Named), std::errc::io_error);
 
     EXPECT_EQ(readFile(target()), content_);
+}
+
+// The source grows (or is rewritten) once its copy has begun, whichever way the content goes.
+TEST_F(HostCopyFaultTest, SourceChangedDuringTheCopyFailsAndLeavesNothing) {
+    const std::string grown = source().string();
+    for (const bool kernelCopy : {true, false}) {
+        for (const TemporaryFile temporary : {TemporaryFile::Anonymous, TemporaryFile::Named}) {
+            faults.noKernelCopy = !kernelCopy;
+            faults.grownFile = grown.c_str();
+            EXPECT_EQ(copyHostFile(source(), target(), temporary),
+                      std::errc::device_or_resource_busy);
+            EXPECT_EQ(faults.grownFile, nullptr) << "the source was not written during the copy";
+            EXPECT_TRUE(namesIn(to()).empty());
+        }
+    }
 }
 
 TEST_F(HostCopyFaultTest, WriteThatTakesNothingFailsAtOnce) {
