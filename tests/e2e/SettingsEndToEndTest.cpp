@@ -1,9 +1,11 @@
 // The settings file across runs of the real program: what one run saves at close the next
 // restores; a close that can't save keeps the window; an ending without a close saves nothing.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <csignal>
 
+#include "platform/system/ProfileFile.h"
 #include "tests/e2e/QuillfenSession.h"
 
 namespace fs = std::filesystem;
@@ -60,6 +62,27 @@ TEST_F(SettingsEndToEnd, AnUnwritableSettingsFileKeepsTheWindowOpenUntilItCanBeW
     desktop().close(window);
     EXPECT_EQ(program().waitForExit(10s), 0);
     EXPECT_TRUE(fs::is_regular_file(settingsFile()));
+}
+
+// FIFOs where the settings file and the registry should be: the window comes up and answers,
+// the settings read as absent, and a close can't save into a FIFO until a file takes its place.
+TEST_F(SettingsEndToEnd, FifosInPlaceOfTheSettingsFileAndTheHiveNeverHangIt) {
+    ASSERT_EQ(::mkfifo(settingsFile().c_str(), 0644), 0);
+    fs::remove(host().userHive());
+    ASSERT_EQ(::mkfifo(host().userHive().c_str(), 0644), 0);
+    const std::string window = startAndWaitForMainWindow();
+    desktop().close(window);
+    const auto box = desktop().waitForWindow(messageBoxTitle);
+    ASSERT_TRUE(box) << "no error box: the close hung or saved into the FIFO";
+    desktop().key(*box, "Return");
+    ASSERT_TRUE(desktop().waitUntilGone(messageBoxTitle));
+    EXPECT_TRUE(program().running());
+
+    fs::remove(settingsFile());
+    desktop().close(window);
+    EXPECT_EQ(program().waitForExit(10s), 0);
+    EXPECT_EQ(sys::readProfileString(settingsFile().string(), "Form1", "Edit1Text", ""),
+              "\\replay\\");
 }
 
 TEST_F(SettingsEndToEnd, EndingWithoutACloseLeavesTheSettingsUntouched) {
