@@ -44,7 +44,9 @@ INSTANTIATE_TEST_SUITE_P(
                                   "Games/Warcraft III/Replay"},
                       Destination{"\\Games\\Warcraft III\\replay\\", "Games/Warcraft III/Replay"},
                       Destination{"C:\\", ""}),
-    [](const auto& info) { return testing_support::caseName(info.index, info.param.text); });
+    [](const auto& testCase) {
+        return testing_support::caseName(testCase.index, testCase.param.text);
+    });
 
 TEST_F(CopyTest, NothingSelectedIsRefusedAndCreatesNothing) {
     Form1->Edit1->SetText("C:\\Games\\Warcraft III\\replay\\");

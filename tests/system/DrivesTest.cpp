@@ -252,7 +252,9 @@ INSTANTIATE_TEST_SUITE_P(
                       NetworkPathCase{"/mnt/smb/local", ""}, NetworkPathCase{"/mnt/smbx", ""},
                       NetworkPathCase{"/mnt/sshfs", ""}, NetworkPathCase{"/media/usb", ""},
                       NetworkPathCase{"/", ""}),
-    [](const auto& info) { return testing_support::caseName(info.index, info.param.hostRoot); });
+    [](const auto& testCase) {
+        return testing_support::caseName(testCase.index, testCase.param.hostRoot);
+    });
 
 TEST(NetworkPathTest, NothingWithoutMounts) {
     EXPECT_EQ(sys::networkPathOf("", "/mnt/smb"), "");
@@ -282,6 +284,8 @@ INSTANTIATE_TEST_SUITE_P(
         DisplayCase{{'n', sys::DriveKind::Remote, "/net", "Share", "\\\\Server\\Replays"},
                     "n: \\\\server\\replays"},
         DisplayCase{{'n', sys::DriveKind::Remote, "/net", "Share", ""}, "n: [share]"}),
-    [](const auto& info) { return testing_support::caseName(info.index, info.param.text); });
+    [](const auto& testCase) {
+        return testing_support::caseName(testCase.index, testCase.param.text);
+    });
 
 }  // namespace

@@ -166,9 +166,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Bytes that start no UTF-8 character are one character each.
         MaskCase{"\xc0\x80", "?", false}, MaskCase{"\xc1\xbf", "??", true},
         MaskCase{"\xf5\x80\x80\x80", "?", false}, MaskCase{"\xf8\x88\x80\x80", "????", true}),
-    [](const auto& info) {
-        return testing_support::caseName(info.index,
-                                         std::string(info.param.name) + " " + info.param.mask);
+    [](const auto& testCase) {
+        return testing_support::caseName(
+            testCase.index, std::string(testCase.param.name) + " " + testCase.param.mask);
     });
 
 }  // namespace

@@ -61,7 +61,9 @@ INSTANTIATE_TEST_SUITE_P(
         HostPathCase{"C:\\games\\New Folder\\Replay\\x.w3g", "Games/New Folder/Replay/x.w3g"},
         HostPathCase{"C:\\Games\\Warcraft III\\replay\\NEW.w3g",
                      "Games/Warcraft III/Replay/NEW.w3g"}),
-    [](const auto& info) { return testing_support::caseName(info.index, info.param.windowsPath); });
+    [](const auto& testCase) {
+        return testing_support::caseName(testCase.index, testCase.param.windowsPath);
+    });
 
 // A path ends at its first NUL, as Windows' functions see a C string; "\\?\" before a drive
 // path changes nothing; a network share or a device lies on no drive.
@@ -104,7 +106,7 @@ TEST_P(CutPathTest, ResolvesOnlyWhatWindowsWouldSee) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, CutPathTest, ::testing::ValuesIn(cutPathCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(PathsTest, ListsAndTestsSeeThePathUpToItsNul) {
     EXPECT_EQ(sys::fullPath("C:\\games\0\\..\\.."s), "C:\\Games");
@@ -173,7 +175,9 @@ INSTANTIATE_TEST_SUITE_P(
                       FullPathCase{"C:\\Games\\New Folder\\", "C:\\Games\\New Folder"},
                       // A drive that is not present keeps the path as written.
                       FullPathCase{"q:\\Some\\..\\Path", "Q:\\Path"}, FullPathCase{"", ""}),
-    [](const auto& info) { return testing_support::caseName(info.index, info.param.windowsPath); });
+    [](const auto& testCase) {
+        return testing_support::caseName(testCase.index, testCase.param.windowsPath);
+    });
 
 TEST_F(PathsTest, HostPathMapsToTheDeepestDriveHoldingIt) {
     // z: holds the whole temporary folder, drive C included.

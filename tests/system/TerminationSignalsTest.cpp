@@ -32,8 +32,8 @@ TEST_P(EndingSignal, MakesTheDescriptorReadableUntilTakenAndIsHeardAgainAfterwar
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal, testing::Values(SIGTERM, SIGINT, SIGHUP),
-                         [](const auto& info) {
-                             return std::string("SIG") + ::sigabbrev_np(info.param);
+                         [](const auto& testCase) {
+                             return std::string("SIG") + ::sigabbrev_np(testCase.param);
                          });
 
 volatile std::sig_atomic_t heardBefore = 0;
