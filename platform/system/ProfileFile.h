@@ -13,7 +13,8 @@ namespace sys {
 // One sequence of reads and writes on a profile file, as one settings object makes it. The
 // file is read once, at the first read or write, and the writes reach it together when the
 // sequence is flushed, in one atomic replace (a crash leaves the old file or the new one).
-// While a sequence lives, no other sequence on the same file, in any process, writes it.
+// While a sequence lives, no sequence of another process reads or writes the files of its
+// folder, so that no two saves lose each other's keys.
 class ProfileFile {
 public:
     explicit ProfileFile(std::string_view fileName);
