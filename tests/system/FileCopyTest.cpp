@@ -331,7 +331,10 @@ TEST_P(HostCopyTest, SourceWrittenWhileItIsCopiedFailsAndLeavesNothing) {
         const int out = ::open(source().c_str(), O_WRONLY | O_APPEND);
         const std::string block(4096, 'g');
         shared->appending.store(true);
-        while (!shared->stop.load() && ::write(out, block.data(), block.size()) > 0) {
+        // A writer as the game is, a little at a time, and never filling the disk.
+        for (int blocks = 0; blocks < 16384 && !shared->stop.load(); ++blocks) {
+            if (::write(out, block.data(), block.size()) <= 0) break;
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
         }
         ::_exit(0);
     }
@@ -339,9 +342,8 @@ TEST_P(HostCopyTest, SourceWrittenWhileItIsCopiedFailsAndLeavesNothing) {
 
     // A copy that the writer happened to leave alone from start to end is a true copy; any
     // other fails.
-    constexpr int attempts = 5;
     int refused = 0;
-    for (int attempt = 0; attempt < attempts; ++attempt) {
+    for (int attempt = 0; attempt < 50 && refused < 3; ++attempt) {
         const std::error_code error = copy(source(), target());
         if (error) {
             ASSERT_EQ(error, std::errc::device_or_resource_busy) << error.message();
@@ -349,7 +351,8 @@ TEST_P(HostCopyTest, SourceWrittenWhileItIsCopiedFailsAndLeavesNothing) {
             EXPECT_TRUE(namesIn(to()).empty()) << attempt;
         } else {
             const std::string copied = readFile(target());
-            EXPECT_EQ(copied, readFile(source()).substr(0, copied.size())) << attempt;
+            EXPECT_EQ(copied, content_ + std::string(copied.size() - content_.size(), 'g'))
+                << attempt;
             fs::remove(target());
         }
     }
