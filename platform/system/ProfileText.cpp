@@ -276,7 +276,9 @@ bool ProfileText::set(std::string_view section, std::string_view key, std::strin
     if (place.entry) {
         const Line& line = *place.entry;
         const std::string_view storedKey = entryOf(textOf(text_, line))->key;
-        text_.replace(line.begin, line.textEnd - line.begin, entryLine(storedKey, value));
+        const std::string newLine = entryLine(storedKey, value);
+        if (textOf(text_, line) == newLine) return true;
+        text_.replace(line.begin, line.textEnd - line.begin, newLine);
     } else if (place.section) {
         const Line& last = place.lastEntry;
         std::string added = last.hasLineEnd() ? "" : lineEnd;
@@ -289,6 +291,7 @@ bool ProfileText::set(std::string_view section, std::string_view key, std::strin
         text_ += "[" + std::string(section) + "]" + lineEnd;
         text_ += entryLine(key, value) + lineEnd;
     }
+    changed_ = true;
     return true;
 }
 

@@ -26,6 +26,9 @@ public:
     // line break anywhere, a "]" in the section, a key that would not read back as itself.
     [[nodiscard]] bool set(std::string_view section, std::string_view key, std::string_view value);
 
+    // Whether a set() has changed the text.
+    bool changed() const { return changed_; }
+
     // The file's bytes, in its own encoding.
     std::string fileBytes() const;
 
@@ -34,6 +37,7 @@ private:
     std::string byteOrderMark_;  // a UTF-8 one, kept as it was
     bool utf16_ = false;
     std::string oddByte_;  // a UTF-16 file's last byte, when it has an odd number
+    bool changed_ = false;
 };
 
 }  // namespace sys

@@ -404,6 +404,7 @@ TEST(HostCopyKillTest, CopiesKilledAtAnyMomentLeaveNothingForLong) {
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
             for (int round = 0;; ++round) {
                 const fs::path target =
                     to / ("copy" + std::to_string(kill) + "-" + std::to_string(round) + ".w3g");
