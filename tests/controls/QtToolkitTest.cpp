@@ -1,6 +1,7 @@
 // The Qt toolkit: windows built from the forms, the message boxes, the event loops and the
 // ways the program ends.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -27,6 +28,7 @@
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/StdCtrls.h"
+#include "platform/controls/Toolkit.h"
 #include "platform/system/Error.h"
 #include "tests/controls/WidgetLookup.h"
 #include "tests/support/FakeToolkit.h"
@@ -495,3 +497,67 @@ TEST_F(QtToolkitTest, TabMovesThroughTheFieldsInTheirTabOrder) {
 }
 
 }  // namespace
+
+// A pipe whose read end the toolkit watches: a byte written signals it.
+class WatchedPipe {
+public:
+    WatchedPipe() { EXPECT_EQ(::pipe(ends_), 0); }
+    ~WatchedPipe() {
+        toolkit().watchHandle(readEnd(), {});
+        ::close(ends_[0]);
+        ::close(ends_[1]);
+    }
+    WaitHandle readEnd() const { return ends_[0]; }
+    void signal() const { EXPECT_EQ(::write(ends_[1], "x", 1), 1); }
+    void take() const {
+        char byte = 0;
+        EXPECT_EQ(::read(ends_[0], &byte, 1), 1);
+    }
+
+private:
+    int ends_[2] = {-1, -1};
+};
+
+TEST_F(QtToolkitTest, AWatchedHandleRunsItsHandlerInTheEventLoopEachTimeItIsSignalled) {
+    const WatchedPipe pipe;
+    int calls = 0;
+    toolkit().watchHandle(pipe.readEnd(), [&] {
+        pipe.take();
+        ++calls;
+    });
+
+    pipe.signal();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return calls == 1; }));
+    pipe.signal();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return calls == 2; }));
+}
+
+TEST_F(QtToolkitTest, AWatchStoppedByItsOwnHandlerRunsNoMore) {
+    const WatchedPipe pipe;
+    int calls = 0;
+    toolkit().watchHandle(pipe.readEnd(), [&] {
+        ++calls;
+        toolkit().watchHandle(pipe.readEnd(), {});
+    });
+
+    pipe.signal();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return calls == 1; }));
+    QTest::qWait(50);
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(QtToolkitTest, AnErrorInAWatchHandlerShowsTheErrorBox) {
+    const WatchedPipe pipe;
+    toolkit().watchHandle(pipe.readEnd(), [&] {
+        pipe.take();
+        throw std::runtime_error("Folder gone");
+    });
+
+    const SeenBox box = seeBoxAndClickOk([&] {
+        pipe.signal();
+        QTest::qWait(200);
+    });
+
+    EXPECT_EQ(box.text, "Folder gone.");
+    EXPECT_EQ(box.icon, QMessageBox::Critical);
+}

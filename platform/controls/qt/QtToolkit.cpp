@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSocketNotifier>
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -73,6 +74,15 @@ public:
         showBox(QMessageBox::Critical, caption, text);
     }
 
+    void watchHandle(WaitHandle handle, std::function<void()> signalled) override {
+        stopWatching(handle);
+        if (!signalled) return;
+        auto* notifier = new QSocketNotifier(static_cast<qintptr>(handle), QSocketNotifier::Read);
+        QObject::connect(notifier, &QSocketNotifier::activated, notifier,
+                         [signalled = std::move(signalled)] { guardEvent(signalled); });
+        watches_[handle].reset(notifier);
+    }
+
     FormWindow* windowOf(const TForm& form) const {
         const auto found = windows_.find(&form);
         return found == windows_.end() ? nullptr : found->second.get();
@@ -83,6 +93,17 @@ private:
         std::unique_ptr<FormWindow>& window = windows_[&form];
         if (!window) window = std::make_unique<FormWindow>(form);
         return *window;
+    }
+
+    // The handler that stops a watch may be running for that watch's own signal, so the
+    // notifier goes once Qt is done with it.
+    void stopWatching(WaitHandle handle) {
+        const auto found = watches_.find(handle);
+        if (found == watches_.end()) return;
+        QSocketNotifier* notifier = found->second.release();
+        watches_.erase(found);
+        notifier->setEnabled(false);
+        notifier->deleteLater();
     }
 
     void runLoop(QEventLoop& loop) {
@@ -111,6 +132,7 @@ private:
     std::map<const TForm*, std::unique_ptr<FormWindow>> windows_;
     std::map<const TForm*, QEventLoop*> modalLoops_;
     std::vector<QEventLoop*> loops_;
+    std::map<WaitHandle, std::unique_ptr<QSocketNotifier>> watches_;
     bool quitting_ = false;
     SessionWatch sessionWatch_;
 };
