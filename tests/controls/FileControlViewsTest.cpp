@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QListView>
 #include <QMouseEvent>
+#include <QTest>
 #include <QWidget>
 #include <filesystem>
 #include <fstream>
@@ -180,6 +181,32 @@ TEST_F(FileControlViewsTest, ClickingAFileFillsTheEditAndArrowsMoveTheSelection)
     EXPECT_EQ(files->ItemIndex(), 0);
     EXPECT_EQ(edit->Text(), "a.w3g");
 }
+
+class FirstStep : public FileControlViewsTest, public ::testing::WithParamInterface<int> {};
+
+// Tabbed into with nothing selected, the list's first arrow key selects its first file.
+TEST_P(FirstStep, SelectsTheFirstFile) {
+    folders->SetDirectory("C:\\Games\\Replays");
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    folderView->setFocus();
+    QTest::keyClick(folderView, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), fileView);
+    ASSERT_EQ(files->ItemIndex(), -1);
+
+    QTest::keyClick(fileView, static_cast<Qt::Key>(GetParam()));
+    EXPECT_EQ(files->ItemIndex(), 0);
+    EXPECT_EQ(edit->Text(), "a.w3g");
+    EXPECT_EQ(fileView->selectionModel()->selectedRows().value(0).row(), 0);
+
+    QTest::keyClick(fileView, Qt::Key_Down);
+    EXPECT_EQ(files->ItemIndex(), 1) << "the next step moves on";
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, FirstStep, ::testing::Values(int(Qt::Key_Down), int(Qt::Key_Up)),
+                         [](const ::testing::TestParamInfo<int>& key) {
+                             return key.param == Qt::Key_Down ? "Down" : "Up";
+                         });
 
 TEST_F(FileControlViewsTest, ViewsFollowTheControls) {
     int fileResets = 0;

@@ -170,6 +170,18 @@ public:
 protected:
     Control& control() { return control_; }
 
+    // Qt makes the first row current (the focus frame) when the list takes the focus with
+    // nothing selected; stepping from there would skip it. The first step selects it instead.
+    void keyPressEvent(QKeyEvent* event) override {
+        const bool step = event->key() == Qt::Key_Down || event->key() == Qt::Key_Up;
+        if (step && event->modifiers() == Qt::NoModifier && control_.ItemIndex() < 0 &&
+            !control_.Items().empty()) {
+            guardEvent([this] { control_.SetItemIndex(0); });
+            return;
+        }
+        QListView::keyPressEvent(event);
+    }
+
 private:
     void applyAppearance() {
         applyControl(*this, control_);
