@@ -2,10 +2,13 @@
 
 #include <QAbstractListModel>
 #include <QComboBox>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QListView>
 #include <QScopedValueRollback>
 #include <QStyledItemDelegate>
+#include <QToolTip>
+#include <algorithm>
 #include <functional>
 
 #include "platform/controls/FileCtrl.h"
@@ -111,6 +114,21 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         return {QStyledItemDelegate::sizeHint(option, index).width() + indentOf(index),
                 rowHeight_()};
+    }
+
+    // A name the narrow list cuts shows whole in a tooltip; one that fits needs none.
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override {
+        if (event->type() != QEvent::ToolTip || !index.isValid()) return false;
+        const int shownWidth =
+            std::min(option.rect.right(), view->viewport()->width()) - option.rect.left() + 1;
+        if (sizeHint(option, index).width() <= shownWidth) {
+            QToolTip::hideText();
+            return true;
+        }
+        QToolTip::showText(event->globalPos(), index.data(Qt::DisplayRole).toString(), view,
+                           view->visualRect(index));
+        return true;
     }
 
 private:
