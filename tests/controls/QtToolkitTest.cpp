@@ -9,6 +9,7 @@
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QProxyStyle>
 #include <QPushButton>
@@ -26,11 +27,13 @@
 #include "platform/controls/Buttons.h"
 #include "platform/controls/Dialogs.h"
 #include "platform/controls/ExtCtrls.h"
+#include "platform/controls/FileCtrl.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/controls/Toolkit.h"
 #include "platform/system/Error.h"
 #include "tests/controls/WidgetLookup.h"
+#include "tests/support/FakeHost.h"
 #include "tests/support/FakeToolkit.h"
 
 namespace {
@@ -560,4 +563,48 @@ TEST_F(QtToolkitTest, AnErrorInAWatchHandlerShowsTheErrorBox) {
 
     EXPECT_EQ(box.text, "Folder gone.");
     EXPECT_EQ(box.icon, QMessageBox::Critical);
+}
+
+// The rows of a list whose painting shows something besides the list's background.
+int paintedRows(QListView& list) {
+    const QImage picture = list.viewport()->grab().toImage();
+    const QRgb background = list.palette().color(QPalette::Base).rgb();
+    int painted = 0;
+    for (int row = 0; row < list.model()->rowCount(); ++row) {
+        const QRect rect = list.visualRect(list.model()->index(row, 0));
+        bool ink = false;
+        for (int y = rect.top(); y <= rect.bottom() && !ink; ++y)
+            for (int x = rect.left(); x <= rect.right() && !ink; ++x)
+                ink = picture.valid(x, y) && picture.pixel(x, y) != background;
+        if (ink) ++painted;
+    }
+    return painted;
+}
+
+TEST_F(QtToolkitTest, TheFileListKeepsShowingItsFilesWhileTheCloseHandlersErrorBoxIsUp) {
+    testing_support::FakeHost host;
+    testing_support::writeFile(host.driveC() / "Replays" / "alpha.w3g", "a");
+    testing_support::writeFile(host.driveC() / "Replays" / "beta.w3g", "b");
+    host.install(host.driveC() / "Replays");
+    auto* files = place<TFileListBox>(form, form, "FileListBox1", 0, 52, 129, 85);
+    files->SetItemHeight(13);
+    files->SetMask("*.w3g");
+    form->OnClose = [](TObject*, TCloseAction&) {
+        throw EIniFileException("Unable to write to quillfen.ini");
+    };
+    QWidget* window = shown(*form);
+    auto* list = findView<QListView>(*files);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(paintedRows(*list), 2);
+
+    int paintedDuringBox = -1;
+    QTimer::singleShot(0, [&] {
+        if (qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            paintedDuringBox = paintedRows(*list);
+    });
+    const SeenBox box = seeBoxAndClickOk([&] { window->close(); });
+
+    EXPECT_EQ(box.icon, QMessageBox::Critical);
+    EXPECT_EQ(paintedDuringBox, 2);
+    EXPECT_EQ(paintedRows(*list), 2);
 }
