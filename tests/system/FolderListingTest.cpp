@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -71,11 +72,44 @@ TEST_F(FolderListingTest, LeavesOutNamesNoWindowsPathCanHold) {
     EXPECT_EQ(sys::subfolders("C:\\Replays"), Names{"space \x7f"});
 }
 
-TEST_F(FolderListingTest, SortsWithoutRegardToCaseThenByBytes) {
+TEST_F(FolderListingTest, SortsInTheUsersCollationWithoutRegardToCaseThenByBytes) {
     addFiles({"b", "B", "a", "C", "ab", "A_", "бета", "Альфа", "Éte", "ete"});
     EXPECT_EQ(sys::filesMatching("C:\\Replays", "*"),
               (Names{"a", "A_", "ab", "B", "b", "C", "ete", "Éte", "Альфа", "бета"}));
 }
+
+struct Collated {
+    const char* name;
+    Names sorted;
+};
+
+void PrintTo(const Collated& collated, std::ostream* out) { *out << collated.name; }
+
+class Collation : public FolderListingTest, public ::testing::WithParamInterface<Collated> {};
+
+// Each list is written in reverse and must come back sorted, as files and as folders alike.
+TEST_P(Collation, ListsSortAsReadersExpect) {
+    const Names& sorted = GetParam().sorted;
+    for (auto name = sorted.rbegin(); name != sorted.rend(); ++name) {
+        addFiles({*name + ".w3g"});
+        addFolders({*name});
+    }
+    Names files;
+    for (const std::string& name : sorted) files.push_back(name + ".w3g");
+    EXPECT_EQ(sys::filesMatching("C:\\Replays", "*.w3g"), files);
+    EXPECT_EQ(sys::subfolders("C:\\Replays"), sorted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, Collation,
+    ::testing::Values(Collated{"YoBesideYe", {"Еда", "Ёж", "Ёлка", "ель", "Ерёма", "Жук"}},
+                      Collated{"CyrillicCaseBlind", {"яблоко", "Ярд", "ящик"}},
+                      Collated{"AccentsBesideTheirLetters", {"ecole", "École", "Ezra"}},
+                      Collated{"DigitsBeforeLetters", {"10", "9", "a1", "B10", "b2"}},
+                      Collated{"CaseOnlyInByteOrder", {"REPLAY", "Replay", "replay"}}),
+    [](const ::testing::TestParamInfo<Collated>& collated) {
+        return std::string(collated.param.name);
+    });
 
 // Such names are told apart only after the shared part, some only after its next eight bytes.
 TEST_F(FolderListingTest, SortsNamesThatShareALongPrefix) {
