@@ -1,14 +1,40 @@
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/controls/Controls.h"
 #include "platform/system/Drives.h"
 
+namespace sys {
+class FolderWatch;
+}
+
+class Toolkit;
 class TEdit;
 class TDirectoryListBox;
 class TFileListBox;
+
+// Keeps a list's folder watched while a toolkit is there to wait for it, and calls `changed`
+// from the event loop when names have come or gone there.
+class FolderFollower {
+public:
+    explicit FolderFollower(std::function<void()> changed);
+    ~FolderFollower();
+    FolderFollower(const FolderFollower&) = delete;
+    FolderFollower& operator=(const FolderFollower&) = delete;
+
+    void follow(const std::string& folder);
+
+private:
+    void stop();
+
+    std::function<void()> changed_;
+    std::unique_ptr<sys::FolderWatch> watch_;
+    Toolkit* toolkit_ = nullptr;
+};
 
 // Lists the system's drives; picking one sends the linked folder list to that drive's current
 // folder, and it shows the drive of the folder the linked list moves to.
@@ -53,6 +79,8 @@ public:
         std::string name;  // "C:\" for the drive root
         int level;         // 0 for the drive root
         bool open;         // a level of the current folder's path, not a subfolder
+
+        bool operator==(const Item&) const = default;
     };
 
     TDirectoryListBox(TComponent* owner, TWinControl* parent);
@@ -73,6 +101,8 @@ public:
     void SetItemIndex(int index);
     // What a double click or the Enter key does: makes the entry the current folder.
     void OpenItem(int index);
+    // Reads the subfolders again, keeping the selected entry by its name.
+    void Update();
 
     void Accept(ControlVisitor& visitor) override;
 
@@ -88,6 +118,7 @@ private:
     TDriveComboBox* driveCombo_ = nullptr;
     TFileListBox* fileList_ = nullptr;
     int itemHeight_ = 16;
+    FolderFollower follower_{[this] { Update(); }};
 };
 
 // The ordinary files of a folder that match the mask; at most one selected.
@@ -115,6 +146,8 @@ public:
     // The selected entry, or -1. Also what the toolkit calls when the user selects a file.
     int ItemIndex() const { return itemIndex_; }
     void SetItemIndex(int index);
+    // Reads the folder again, keeping the selected file by its name.
+    void Update();
 
     void Accept(ControlVisitor& visitor) override;
 
@@ -135,4 +168,5 @@ private:
     TDirectoryListBox* dirList_ = nullptr;
     TEdit* fileEdit_ = nullptr;
     int itemHeight_ = 16;
+    FolderFollower follower_{[this] { Update(); }};
 };
