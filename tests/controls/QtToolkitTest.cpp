@@ -581,14 +581,28 @@ int paintedRows(QListView& list) {
     return painted;
 }
 
-TEST_F(QtToolkitTest, TheFileListKeepsShowingItsFilesWhileTheCloseHandlersErrorBoxIsUp) {
+// The sample window with a folder list and a file list over C:\Replays, which holds two replays.
+class BrowsingWindowTest : public QtToolkitTest {
+protected:
+    BrowsingWindowTest() {
+        testing_support::writeFile(replays() / "alpha.w3g", "a");
+        testing_support::writeFile(replays() / "beta.w3g", "b");
+        host.install(replays());
+        folders = place<TDirectoryListBox>(form, form, "DirectoryListBox1", 4, 52, 133, 85);
+        files = place<TFileListBox>(form, form, "FileListBox1", 140, 52, 129, 85);
+        files->SetItemHeight(13);
+        files->SetMask("*.w3g");
+        folders->SetFileList(files);
+    }
+
+    std::filesystem::path replays() const { return host.driveC() / "Replays"; }
+
     testing_support::FakeHost host;
-    testing_support::writeFile(host.driveC() / "Replays" / "alpha.w3g", "a");
-    testing_support::writeFile(host.driveC() / "Replays" / "beta.w3g", "b");
-    host.install(host.driveC() / "Replays");
-    auto* files = place<TFileListBox>(form, form, "FileListBox1", 0, 52, 129, 85);
-    files->SetItemHeight(13);
-    files->SetMask("*.w3g");
+    TDirectoryListBox* folders = nullptr;
+    TFileListBox* files = nullptr;
+};
+
+TEST_F(BrowsingWindowTest, TheFileListKeepsShowingItsFilesWhileTheCloseHandlersErrorBoxIsUp) {
     form->OnClose = [](TObject*, TCloseAction&) {
         throw EIniFileException("Unable to write to quillfen.ini");
     };
@@ -607,4 +621,19 @@ TEST_F(QtToolkitTest, TheFileListKeepsShowingItsFilesWhileTheCloseHandlersErrorB
     EXPECT_EQ(box.icon, QMessageBox::Critical);
     EXPECT_EQ(paintedDuringBox, 2);
     EXPECT_EQ(paintedRows(*list), 2);
+}
+
+// Sooner than the folder's own change notification could.
+TEST_F(BrowsingWindowTest, F5ReadsBothListsAgainAtOnce) {
+    QWidget* window = shown(*form);
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    testing_support::writeFile(replays() / "0 saved.w3g", "0");
+    std::filesystem::create_directories(replays() / "New");
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+
+    EXPECT_EQ(files->Items().size(), 3u);
+    EXPECT_EQ(findView<QListView>(*files)->model()->rowCount(), 3);
+    EXPECT_EQ(findView<QListView>(*folders)->model()->rowCount(), 3);
 }
