@@ -11,4 +11,11 @@ namespace sys {
 // case get equal keys; callers that need one order for them compare the names next.
 void appendSortKey(std::string_view name, std::string& key);
 
+// A cheaper key for a name of Latin, Greek and Cyrillic letters, digits and punctuation that
+// the user's collation weighs simply (each one collation element, none joined with others, as
+// the root collation and most languages' have them), made from a table. These keys compare
+// with each other only, not with appendSortKey's, so a list keys all its names one way. False,
+// with nothing appended, for any other name or collation.
+bool appendSimpleSortKey(std::string_view name, std::string& key);
+
 }  // namespace sys

@@ -65,14 +65,19 @@ bool matchesAnyFolded(std::string_view name, std::string_view masks) {
 }
 
 // Names in the order the lists show them: the user's collation, and byte order where two
-// collate alike (names that differ only in case). Each name's sort key is made once; names
-// and keys share one buffer, and each record carries the eight key bytes after the prefix that
-// all keys share, so most comparisons of the sort are one of integers.
+// collate alike (names that differ only in case). Each name's sort key is made once, the
+// table's kind while every name allows it; names and keys share one buffer, and each
+// record carries the eight key bytes after the prefix that all keys share, so most
+// comparisons of the sort are one of integers.
 class SortedNames {
 public:
     void add(std::string_view name) {
-        const std::size_t start = text_.size();
-        appendSortKey(name, text_);
+        std::size_t start = text_.size();
+        if (simpleKeys_ && !appendSimpleSortKey(name, text_)) {
+            rekeyInFull();
+            start = text_.size();
+        }
+        if (!simpleKeys_) appendSortKey(name, text_);
         const auto keyLength = static_cast<std::uint32_t>(text_.size() - start);
         text_.append(name);
         entries_.push_back({0, start, keyLength, static_cast<std::uint32_t>(name.size())});
@@ -111,6 +116,22 @@ private:
         return std::string_view(text_).substr(entry.start + entry.keyLength, entry.nameLength);
     }
 
+    // A name the table's keys can't hold: every name takes the collator's key instead.
+    void rekeyInFull() {
+        simpleKeys_ = false;
+        std::string rekeyed;
+        rekeyed.reserve(text_.size() * 2);
+        for (Entry& entry : entries_) {
+            const std::string_view entryName = name(entry);
+            const std::size_t start = rekeyed.size();
+            appendSortKey(entryName, rekeyed);
+            rekeyed.append(entryName);
+            entry.start = start;
+            entry.keyLength = static_cast<std::uint32_t>(rekeyed.size() - start) - entry.nameLength;
+        }
+        text_ = std::move(rekeyed);
+    }
+
     std::size_t sharedKeyPrefix() const {
         if (entries_.empty()) return 0;
         const std::string_view first = key(entries_.front());
@@ -137,6 +158,7 @@ private:
 
     std::string text_;
     std::vector<Entry> entries_;
+    bool simpleKeys_ = true;
 };
 
 enum class EntryKind { Folder, File };
