@@ -21,12 +21,15 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/controls/Buttons.h"
 #include "platform/controls/Dialogs.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/StdCtrls.h"
+#include "platform/controls/Toolkit.h"
 #include "platform/system/Error.h"
 #include "tests/controls/WidgetLookup.h"
 #include "tests/support/FakeToolkit.h"
@@ -430,6 +433,31 @@ TEST_F(QtToolkitTest, ClosingTheMainWindowEndsRunAfterItsCloseHandler) {
     EXPECT_EQ(closes, 1);
     EXPECT_FALSE(findView(*form)->isVisible());
     EXPECT_TRUE(application->Terminated());
+}
+
+// What another thread posts runs on the window's thread, in the order posted, and inside a
+// modal loop too.
+TEST_F(QtToolkitTest, PostedTasksRunOnTheWindowsThreadInOrderEvenInAModalLoop) {
+    const std::thread::id windowThread = std::this_thread::get_id();
+    std::vector<int> ran;
+    bool allOnWindowThread = true;
+    QTimer::singleShot(0, [&] {
+        std::thread worker([&] {
+            for (int task = 0; task < 3; ++task) {
+                toolkit().post([&, task] {
+                    allOnWindowThread &= std::this_thread::get_id() == windowThread;
+                    ran.push_back(task);
+                    if (task == 2) findView(*tool)->close();
+                });
+            }
+        });
+        worker.join();
+    });
+
+    tool->ShowModal();
+
+    EXPECT_EQ(ran, (std::vector<int>{0, 1, 2}));
+    EXPECT_TRUE(allOnWindowThread);
 }
 
 struct Ending {
