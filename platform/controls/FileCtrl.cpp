@@ -129,8 +129,18 @@ void TDirectoryListBox::SetItemHeight(int height) {
     Changed();
 }
 
+const std::vector<TDirectoryListBox::Item>& TDirectoryListBox::Items() const {
+    subfolders_.names();
+    return items_;
+}
+
+const std::vector<TDirectoryListBox::Item>& TDirectoryListBox::ShownItems() const {
+    subfolders_.namesSoFar();
+    return items_;
+}
+
 std::string TDirectoryListBox::ItemPath(int index) const {
-    const Item& item = items_.at(index);
+    const Item& item = Items().at(index);
     if (!item.open) return joinPath(directory_, item.name);
     std::string path = items_.front().name;
     for (int level = 1; level <= item.level; ++level) path = joinPath(path, items_[level].name);
@@ -138,13 +148,13 @@ std::string TDirectoryListBox::ItemPath(int index) const {
 }
 
 void TDirectoryListBox::SetItemIndex(int index) {
-    if (index == itemIndex_ || index < -1 || index >= static_cast<int>(items_.size())) return;
+    if (index == itemIndex_ || index < -1 || index >= static_cast<int>(Items().size())) return;
     itemIndex_ = index;
     Changed(ControlChange::Selection);
 }
 
 void TDirectoryListBox::OpenItem(int index) {
-    if (index < 0 || index >= static_cast<int>(items_.size())) return;
+    if (index < 0 || index >= static_cast<int>(Items().size())) return;
     SetDirectory(ItemPath(index));
 }
 
@@ -159,10 +169,14 @@ void TDirectoryListBox::moveTo(const std::string& folder, bool driveFollows) {
     if (driveCombo_ && driveFollows) driveCombo_->showDrive(sys::driveLetterOf(directory_));
 }
 
+// The levels are known from the path; the subfolders are read when wanted.
 void TDirectoryListBox::readItems() {
     items_.clear();
     itemIndex_ = -1;
-    if (directory_.size() < 3) return;
+    if (directory_.size() < 3) {
+        subfolders_.reset([] { return std::vector<std::string>(); });
+        return;
+    }
     items_.push_back({directory_.substr(0, 3), 0, true});
     std::size_t start = 3;
     while (start < directory_.size()) {
@@ -172,9 +186,15 @@ void TDirectoryListBox::readItems() {
         start = end + 1;
     }
     itemIndex_ = static_cast<int>(items_.size()) - 1;
-    const int subfolderLevel = itemIndex_ + 1;
-    for (std::string& name : sys::subfolders(directory_))
-        items_.push_back({std::move(name), subfolderLevel, false});
+    subfolders_.reset([folder = directory_] { return sys::subfolders(folder); });
+}
+
+// Each subfolder sits one level below the last of the path.
+void TDirectoryListBox::subfoldersArrived() const {
+    const int subfolderLevel = static_cast<int>(items_.size());
+    for (const std::string& name : subfolders_.names())
+        items_.push_back({name, subfolderLevel, false});
+    Changed(ControlChange::Contents);
 }
 
 // ---- TFileListBox ----
@@ -214,7 +234,7 @@ void TFileListBox::SetMask(const std::string& mask) {
 }
 
 std::string TFileListBox::FileName() const {
-    return itemIndex_ < 0 ? std::string() : joinPath(directory_, items_[itemIndex_]);
+    return itemIndex_ < 0 ? std::string() : joinPath(directory_, Items()[itemIndex_]);
 }
 
 void TFileListBox::SetFileName(const std::string& path) {
@@ -247,7 +267,7 @@ void TFileListBox::SetItemHeight(int height) {
 }
 
 void TFileListBox::SetItemIndex(int index) {
-    if (index == itemIndex_ || index < -1 || index >= static_cast<int>(items_.size())) return;
+    if (index == itemIndex_ || index < -1 || index >= static_cast<int>(Items().size())) return;
     itemIndex_ = index;
     Changed(ControlChange::Selection);
     updateEdit();
@@ -273,12 +293,15 @@ void TFileListBox::selectExistingFile(const std::string& path) {
     const std::string name = path.substr(nameStart);
     moveListsTo(path.substr(0, nameStart));
     if (!sys::matchesMask(name, mask_)) SetMask(name);
-    const auto item = std::find(items_.begin(), items_.end(), name);
-    if (item != items_.end()) SetItemIndex(static_cast<int>(item - items_.begin()));
+    const std::vector<std::string>& items = Items();
+    const auto item = std::find(items.begin(), items.end(), name);
+    if (item != items.end()) SetItemIndex(static_cast<int>(item - items.begin()));
 }
 
-void TFileListBox::readItems() { items_ = sys::filesMatching(directory_, mask_); }
+void TFileListBox::readItems() {
+    files_.reset([folder = directory_, mask = mask_] { return sys::filesMatching(folder, mask); });
+}
 
 void TFileListBox::updateEdit() {
-    if (fileEdit_) fileEdit_->SetText(itemIndex_ < 0 ? mask_ : items_[itemIndex_]);
+    if (fileEdit_) fileEdit_->SetText(itemIndex_ < 0 ? mask_ : Items()[itemIndex_]);
 }
