@@ -33,6 +33,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int bigFolderFiles = 100'000;  // half of them replays
+constexpr int smallFolderFiles = 20;
 constexpr std::size_t launcherHiveSize = 10u << 20;
 constexpr std::size_t hugeHiveSize = 500u << 20;
 
@@ -70,7 +71,7 @@ void makePrefix(const fs::path& prefix, std::size_t hiveSize, bool withGameKey) 
 class Fixtures {
 public:
     explicit Fixtures(bool huge) {
-        fillFolder(small(), 20);
+        fillFolder(small(), smallFolderFiles);
         for (const char* name : {"Archive", "Downloads", "Tournament"})
             fs::create_directories(small() / name);
         fillFolder(big() / "replays", bigFolderFiles);
@@ -203,44 +204,46 @@ int main(int argc, char** argv) {
     probePath = fs::read_symlink("/proc/self/exe").parent_path() / "quillfen_window_probe";
     const Fixtures fixtures(huge);
     const std::string replays = std::to_string(bigFolderFiles / 2);
+    const std::string smallReplays = std::to_string(smallFolderFiles / 2);
 
     const auto in = [](fs::path home, fs::path folder, std::vector<std::string> arguments) {
         return Run{std::move(arguments), std::move(home), std::move(folder)};
     };
     std::vector<Row> rows = {
         {"start-up, small folder / bare window",
-         in(fixtures.bareHome(), fixtures.small(), {"startup"}),
+         in(fixtures.bareHome(), fixtures.small(), {"startup", smallReplays}),
          in(fixtures.bareHome(), fixtures.small(), {"bare-startup"}),
          {"shown", "usable"}},
         {"arrow key in the file list / QListWidget",
-         in(fixtures.bareHome(), fixtures.big() / "replays", {"keys", "50"}),
+         in(fixtures.bareHome(), fixtures.big() / "replays", {"keys", "50", replays}),
          in(fixtures.bareHome(), fixtures.big() / "replays", {"listwidget-keys", "50"}),
          {"per_key"}},
         {"folder chooser opening / QDialog",
-         in(fixtures.bareHome(), fixtures.small(), {"chooser"}),
+         in(fixtures.bareHome(), fixtures.small(), {"chooser", smallReplays}),
          in(fixtures.bareHome(), fixtures.small(), {"dialog"}),
          {"open"}},
         {"start-up in 100,000 files / bare window",
-         in(fixtures.bareHome(), fixtures.big() / "replays", {"startup"}),
+         in(fixtures.bareHome(), fixtures.big() / "replays", {"startup", replays}),
          in(fixtures.bareHome(), fixtures.big() / "replays", {"bare-startup"}),
          {"usable"}},
         {"double-click into 100,000 files / QFileSystemModel",
          in(fixtures.bareHome(), fixtures.big(), {"enter", "replays", replays}),
-         in(fixtures.bareHome(), fixtures.big(), {"fsmodel-enter", "replays", replays}),
+         in(fixtures.bareHome(), fixtures.big(),
+            {"fsmodel-enter", "replays", std::to_string(bigFolderFiles)}),
          {"freeze", "entered"}},
         {"five launcher prefixes of 10 MB / ~/.wine only",
-         in(fixtures.launcherHome(), fixtures.small(), {"startup"}),
-         in(fixtures.wineHome(), fixtures.small(), {"startup"}),
+         in(fixtures.launcherHome(), fixtures.small(), {"startup", smallReplays}),
+         in(fixtures.wineHome(), fixtures.small(), {"startup", smallReplays}),
          {"shown", "usable", "memory"}},
         {"10 MB user.reg / small user.reg",
-         in(fixtures.bigHiveHome(), fixtures.small(), {"startup"}),
-         in(fixtures.wineHome(), fixtures.small(), {"startup"}),
+         in(fixtures.bigHiveHome(), fixtures.small(), {"startup", smallReplays}),
+         in(fixtures.wineHome(), fixtures.small(), {"startup", smallReplays}),
          {"usable", "freeze", "memory"}},
     };
     if (huge)
         rows.push_back({"500 MB user.reg / small user.reg",
-                        in(fixtures.hugeHiveHome(), fixtures.small(), {"startup"}),
-                        in(fixtures.wineHome(), fixtures.small(), {"startup"}),
+                        in(fixtures.hugeHiveHome(), fixtures.small(), {"startup", smallReplays}),
+                        in(fixtures.wineHome(), fixtures.small(), {"startup", smallReplays}),
                         {"usable", "freeze", "memory"}});
 
     std::printf("%-44s %-8s %14s %14s %8s\n", "case", "figure", "quillfen", "peer", "ratio");

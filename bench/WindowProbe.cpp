@@ -2,19 +2,23 @@
 // windows, or the bare Qt peer each is measured against. It prints what it measured as
 // "name=nanoseconds" words on one line and ends at once, writing no settings.
 //
-//   quillfen_window_probe startup             the program's start, to its window usable
+//   quillfen_window_probe startup ROWS        the program's start, to its window usable with
+//                                             ROWS replays in the file list
 //   quillfen_window_probe bare-startup        a bare Qt window of the same size
-//   quillfen_window_probe keys N              N arrow keys in the program's file list
+//   quillfen_window_probe keys N ROWS         N arrow keys in the program's file list of ROWS
 //   quillfen_window_probe listwidget-keys N   N arrow keys in a QListWidget of as many rows
-//   quillfen_window_probe chooser             opening the program's folder chooser
+//   quillfen_window_probe chooser ROWS        opening the program's folder chooser
 //   quillfen_window_probe dialog              opening a bare QDialog of the same size
 //   quillfen_window_probe enter NAME ROWS     double-click into subfolder NAME of ROWS replays
-//   quillfen_window_probe fsmodel-enter NAME ROWS   the same in a QFileSystemModel view
+//                                             from a folder without replays
+//   quillfen_window_probe fsmodel-enter NAME ROWS   the same in a QFileSystemModel view of
+//                                             the ROWS files (its name filters would take
+//                                             seconds over 100,000 names)
 //
 // "shown" is the time from the process's start (the driver's clock, passed in
 // QUILLFEN_PROBE_START) to the main window being exposed, "usable" to its lists holding their
 // rows with the event loop answering, and "freeze" the longest the event loop did not answer
-// in between or, for "enter", from the double click to the rows shown.
+// from its first turn on or, for "enter", from the double click to the rows shown.
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -104,61 +108,53 @@ int rowsOf(QWidget* window, const char* listName) {
     return list != nullptr ? list->model()->rowCount() : -1;
 }
 
-// The program's windows as main() makes them; `whenUsable` runs once the main window shows
-// with its lists filled and the event loop answering.
-[[noreturn]] void runProgram(const std::function<void(long long shown)>& whenUsable) {
+// The program's windows as main() makes them; `whenUsable` runs once the main window shows,
+// its activation has run, its file list shows `rows` rows and the event loop answers. The
+// heartbeat has counted from the event loop's first turn.
+[[noreturn]] void runProgram(int rows,
+                             const std::function<void(long long shown, Heartbeat&)>& whenUsable) {
     const ToolkitSession session;
     Application->Initialize();
     Application->SetTitle("Quillfen");
     Application->CreateForm(Form1);
     Application->CreateForm(Form2);
     Heartbeat heartbeat;
+    bool looping = false;
     long long shown = 0;
     bool usable = false;
     heartbeat.onTick = [&] {
+        if (!looping) {
+            looping = true;
+            heartbeat.reset();
+        }
         QWidget* window = formWidget(*Form1);
         if (usable || !exposed(window)) return;
         if (shown == 0) {
             shown = now();
-            heartbeat.reset();
             return;
         }
-        // The folder list always holds at least the drive root.
-        if (rowsOf(window, "DirectoryListBox1") <= 0) return;
+        // The destination field is empty until the activation load has run.
+        if (Form1->Edit1->Text().empty() || rowsOf(window, "DirectoryListBox1") <= 0 ||
+            rowsOf(window, "FileListBox1") != rows)
+            return;
         usable = true;
-        whenUsable(shown);
+        whenUsable(shown, heartbeat);
     };
     Application->Run();
     std::_Exit(1);
 }
 
-// The freeze is the longest gap of the event loop from the window's first exposure on.
-[[noreturn]] void startupWithFreeze() {
+// The freeze is the longest the event loop did not answer from its first turn until a little
+// after the window was usable, which shows a load that comes late.
+[[noreturn]] void startup(int rows) {
     const long long start = processStart();
-    const ToolkitSession session;
-    Application->Initialize();
-    Application->SetTitle("Quillfen");
-    Application->CreateForm(Form1);
-    Application->CreateForm(Form2);
-    Heartbeat heartbeat;
-    long long shown = 0;
-    int quietTicks = 0;
-    heartbeat.onTick = [&] {
-        QWidget* window = formWidget(*Form1);
-        if (!exposed(window)) return;
-        if (shown == 0) {
-            shown = now();
-            heartbeat.reset();
-            return;
-        }
-        if (rowsOf(window, "DirectoryListBox1") <= 0) return;
-        // Usable; a few more ticks show a freeze that comes after the lists (a late load).
-        if (++quietTicks < 20) return;
-        report(word("shown", shown - start) + word("usable", now() - start) +
-               word("freeze", heartbeat.longestGap()));
-    };
-    Application->Run();
-    std::_Exit(1);
+    runProgram(rows, [start](long long shown, Heartbeat& heartbeat) {
+        const long long usable = now();
+        QTimer::singleShot(20, [start, shown, usable, &heartbeat] {
+            report(word("shown", shown - start) + word("usable", usable - start) +
+                   word("freeze", heartbeat.longestGap()));
+        });
+    });
 }
 
 [[noreturn]] void bareStartup() {
@@ -199,8 +195,8 @@ long long perKey(QAbstractItemView* list, int count) {
     return (now() - start) / count;
 }
 
-[[noreturn]] void keys(int count) {
-    runProgram([count](long long) {
+[[noreturn]] void keys(int count, int rows) {
+    runProgram(rows, [count](long long, Heartbeat&) {
         auto* list = formWidget(*Form1)->findChild<QListView*>("FileListBox1");
         report(word("per_key", perKey(list, count)));
     });
@@ -241,8 +237,8 @@ long long perKey(QAbstractItemView* list, int count) {
     std::_Exit(1);
 }
 
-[[noreturn]] void chooser() {
-    runProgram([](long long) {
+[[noreturn]] void chooser(int rows) {
+    runProgram(rows, [](long long, Heartbeat&) {
         timeOpening([] { return formWidget(*Form2); }, [] { Form2->ShowModal(); });
     });
 }
@@ -264,7 +260,7 @@ long long perKey(QAbstractItemView* list, int count) {
 // The longest gap from the double click on the folder's row until the file list shows
 // `rows` rows.
 [[noreturn]] void enter(const QString& folderName, int rows) {
-    runProgram([folderName, rows](long long) {
+    runProgram(0, [folderName, rows](long long, Heartbeat&) {
         QWidget* window = formWidget(*Form1);
         auto* folders = window->findChild<QListView*>("DirectoryListBox1");
         const QModelIndexList found = folders->model()->match(
@@ -293,8 +289,6 @@ long long perKey(QAbstractItemView* list, int count) {
     list->setGeometry(140, 68, 129, 85);
     auto* model = new QFileSystemModel(&window);
     model->setFilter(QDir::Files);
-    model->setNameFilters({"*.w3g"});
-    model->setNameFilterDisables(false);
     list->setModel(model);
     list->setRootIndex(model->setRootPath(QDir::currentPath()));
     window.show();
@@ -318,11 +312,11 @@ int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
     const auto number = [&](int at) { return argc > at ? std::atoi(argv[at]) : 0; };
     const auto text = [&](int at) { return QString::fromLocal8Bit(argc > at ? argv[at] : ""); };
-    if (mode == "startup") startupWithFreeze();
+    if (mode == "startup") startup(number(2));
     if (mode == "bare-startup") bareStartup();
-    if (mode == "keys") keys(number(2));
+    if (mode == "keys") keys(number(2), number(3));
     if (mode == "listwidget-keys") listWidgetKeys(number(2));
-    if (mode == "chooser") chooser();
+    if (mode == "chooser") chooser(number(2));
     if (mode == "dialog") dialog();
     if (mode == "enter") enter(text(2), number(3));
     if (mode == "fsmodel-enter") fileSystemModelEnter(text(2), number(3));
