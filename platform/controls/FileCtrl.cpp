@@ -157,8 +157,18 @@ void TDirectoryListBox::SetItemHeight(int height) {
     Changed();
 }
 
+const std::vector<TDirectoryListBox::Item>& TDirectoryListBox::Items() const {
+    subfolders_.names();
+    return items_;
+}
+
+const std::vector<TDirectoryListBox::Item>& TDirectoryListBox::ShownItems() const {
+    subfolders_.namesSoFar();
+    return items_;
+}
+
 std::string TDirectoryListBox::ItemPath(int index) const {
-    const Item& item = items_.at(index);
+    const Item& item = Items().at(index);
     if (!item.open) return joinPath(directory_, item.name);
     std::string path = items_.front().name;
     for (int level = 1; level <= item.level; ++level) path = joinPath(path, items_[level].name);
@@ -166,35 +176,33 @@ std::string TDirectoryListBox::ItemPath(int index) const {
 }
 
 void TDirectoryListBox::SetItemIndex(int index) {
-    if (index == itemIndex_ || index < -1 || index >= static_cast<int>(items_.size())) return;
+    if (index == itemIndex_ || index < -1 || index >= static_cast<int>(Items().size())) return;
     itemIndex_ = index;
     Changed(ControlChange::Selection);
 }
 
 void TDirectoryListBox::OpenItem(int index) {
-    if (index < 0 || index >= static_cast<int>(items_.size())) return;
+    if (index < 0 || index >= static_cast<int>(Items().size())) return;
     SetDirectory(ItemPath(index));
 }
 
+// Read at once, so that the selection is found again among the new entries.
 void TDirectoryListBox::Update() {
-    const std::vector<Item> before = items_;
+    const std::vector<Item> before = Items();
     const int selected = itemIndex_;
     readItems();
-    if (items_ == before) {
-        itemIndex_ = selected;
-        return;
-    }
+    const std::vector<Item>& items = Items();
     // A level of the path stays where it was; a subfolder is found again by its name, and
     // when it is gone the current folder is selected.
     if (selected >= 0 && before[selected].open) {
         itemIndex_ = selected;
     } else if (selected >= 0) {
-        const auto found = std::find_if(items_.begin(), items_.end(), [&](const Item& item) {
+        const auto found = std::find_if(items.begin(), items.end(), [&](const Item& item) {
             return !item.open && item.name == before[selected].name;
         });
-        if (found != items_.end()) itemIndex_ = static_cast<int>(found - items_.begin());
+        if (found != items.end()) itemIndex_ = static_cast<int>(found - items.begin());
     }
-    Changed(ControlChange::Contents);
+    Changed(ControlChange::Selection);
 }
 
 void TDirectoryListBox::Accept(ControlVisitor& visitor) { visitor.visit(*this); }
@@ -209,10 +217,14 @@ void TDirectoryListBox::moveTo(const std::string& folder, bool driveFollows) {
     if (driveCombo_ && driveFollows) driveCombo_->showDrive(sys::driveLetterOf(directory_));
 }
 
+// The levels are known from the path; the subfolders are read when wanted.
 void TDirectoryListBox::readItems() {
     items_.clear();
     itemIndex_ = -1;
-    if (directory_.size() < 3) return;
+    if (directory_.size() < 3) {
+        subfolders_.reset([] { return std::vector<std::string>(); });
+        return;
+    }
     items_.push_back({directory_.substr(0, 3), 0, true});
     std::size_t start = 3;
     while (start < directory_.size()) {
@@ -222,9 +234,15 @@ void TDirectoryListBox::readItems() {
         start = end + 1;
     }
     itemIndex_ = static_cast<int>(items_.size()) - 1;
-    const int subfolderLevel = itemIndex_ + 1;
-    for (std::string& name : sys::subfolders(directory_))
-        items_.push_back({std::move(name), subfolderLevel, false});
+    subfolders_.reset([folder = directory_] { return sys::subfolders(folder); });
+}
+
+// Each subfolder sits one level below the last of the path.
+void TDirectoryListBox::subfoldersArrived() const {
+    const int subfolderLevel = static_cast<int>(items_.size());
+    for (const std::string& name : subfolders_.names())
+        items_.push_back({name, subfolderLevel, false});
+    Changed(ControlChange::Contents);
 }
 
 // ---- TFileListBox ----
@@ -266,7 +284,7 @@ void TFileListBox::SetMask(const std::string& mask) {
 }
 
 std::string TFileListBox::FileName() const {
-    return itemIndex_ < 0 ? std::string() : joinPath(directory_, items_[itemIndex_]);
+    return itemIndex_ < 0 ? std::string() : joinPath(directory_, Items()[itemIndex_]);
 }
 
 void TFileListBox::SetFileName(const std::string& path) {
@@ -299,21 +317,22 @@ void TFileListBox::SetItemHeight(int height) {
 }
 
 void TFileListBox::SetItemIndex(int index) {
-    if (index == itemIndex_ || index < -1 || index >= static_cast<int>(items_.size())) return;
+    if (index == itemIndex_ || index < -1 || index >= static_cast<int>(Items().size())) return;
     itemIndex_ = index;
     Changed(ControlChange::Selection);
     updateEdit();
 }
 
+// Read at once, so that the selected file is found again among the new names.
 void TFileListBox::Update() {
-    const std::vector<std::string> before = items_;
-    const std::string selected = itemIndex_ < 0 ? std::string() : items_[itemIndex_];
+    const std::string selected = itemIndex_ < 0 ? std::string() : Items()[itemIndex_];
+    itemIndex_ = -1;
     readItems();
-    if (items_ == before) return;
-    const auto found = std::find(items_.begin(), items_.end(), selected);
-    itemIndex_ =
-        selected.empty() || found == items_.end() ? -1 : static_cast<int>(found - items_.begin());
-    Changed(ControlChange::Contents);
+    const std::vector<std::string>& items = Items();
+    const auto found = std::find(items.begin(), items.end(), selected);
+    if (!selected.empty() && found != items.end())
+        itemIndex_ = static_cast<int>(found - items.begin());
+    Changed(ControlChange::Selection);
     updateEdit();
 }
 
@@ -337,12 +356,15 @@ void TFileListBox::selectExistingFile(const std::string& path) {
     const std::string name = path.substr(nameStart);
     moveListsTo(path.substr(0, nameStart));
     if (!sys::matchesMask(name, mask_)) SetMask(name);
-    const auto item = std::find(items_.begin(), items_.end(), name);
-    if (item != items_.end()) SetItemIndex(static_cast<int>(item - items_.begin()));
+    const std::vector<std::string>& items = Items();
+    const auto item = std::find(items.begin(), items.end(), name);
+    if (item != items.end()) SetItemIndex(static_cast<int>(item - items.begin()));
 }
 
-void TFileListBox::readItems() { items_ = sys::filesMatching(directory_, mask_); }
+void TFileListBox::readItems() {
+    files_.reset([folder = directory_, mask = mask_] { return sys::filesMatching(folder, mask); });
+}
 
 void TFileListBox::updateEdit() {
-    if (fileEdit_) fileEdit_->SetText(itemIndex_ < 0 ? mask_ : items_[itemIndex_]);
+    if (fileEdit_) fileEdit_->SetText(itemIndex_ < 0 ? mask_ : Items()[itemIndex_]);
 }

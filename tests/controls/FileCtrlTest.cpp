@@ -7,6 +7,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/controls/FileCtrl.h"
@@ -410,6 +411,112 @@ TEST_F(FileControlsTest, RelinkingMovesTheLink) {
     chooser.drives->SetDrive('d');
     EXPECT_EQ(main.folders->Directory(), "D:\\");
     EXPECT_EQ(main.drives->Drive(), 'c') << "no longer linked";
+}
+
+// What a view hears of its control.
+class RecordingView : public ControlView {
+public:
+    explicit RecordingView(TControl& control) : control_(control) { control_.SetView(this); }
+    ~RecordingView() override { control_.SetView(nullptr); }
+    void changed(ControlChange change) override {
+        if (change == ControlChange::Contents) ++contentChanges;
+    }
+
+    int contentChanges = 0;
+
+private:
+    TControl& control_;
+};
+
+// A list shown in a window reads its folder on another thread; its names come back through
+// the event loop, here the fake toolkit's posted tasks.
+class BackgroundReadTest : public FileControlsTest {
+protected:
+    // Runs the posted tasks, as the event loop would, until `done` or a few seconds passed.
+    bool runEventsUntil(const std::function<bool()>& done) {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!done() && std::chrono::steady_clock::now() < giveUp) {
+            if (toolkit.runPosted() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return done();
+    }
+
+    // Runs the posted tasks until none has come for a while: the reads started have ended.
+    void runEventsUntilQuiet() {
+        auto quietSince = std::chrono::steady_clock::now();
+        while (std::chrono::steady_clock::now() - quietSince < std::chrono::milliseconds(100)) {
+            if (toolkit.runPosted() > 0)
+                quietSince = std::chrono::steady_clock::now();
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+
+    testing_support::FakeToolkit toolkit;
+    MainBrowsing main;
+    RecordingView fileView{*main.files};
+};
+
+TEST_F(BackgroundReadTest, TheViewGetsTheRowsThroughTheEventLoop) {
+    main.folders->SetDirectory("C:\\Games\\Replays");
+    fileView.contentChanges = 0;
+    EXPECT_TRUE(main.files->ShownItems().empty()) << "nothing read yet";
+
+    EXPECT_TRUE(runEventsUntil([&] { return fileView.contentChanges > 0; }));
+    EXPECT_EQ(main.files->ShownItems(), (std::vector<std::string>{"a.w3g", "B.w3g"}));
+    EXPECT_EQ(main.edit->Text(), "*.w3g");
+}
+
+// The program's own code never sees a list half read: it waits for the read that runs.
+TEST_F(BackgroundReadTest, ProgramCodeSeesTheStateOfASynchronousRead) {
+    main.folders->SetDirectory("C:\\Games\\Replays");
+    main.files->ShownItems();
+    toolkit.runPosted();  // the read starts
+
+    EXPECT_EQ(main.files->Items(), (std::vector<std::string>{"a.w3g", "B.w3g"}));
+    main.files->SetItemIndex(1);
+    EXPECT_EQ(main.files->FileName(), "C:\\Games\\Replays\\B.w3g");
+    EXPECT_EQ(main.edit->Text(), "B.w3g");
+
+    runEventsUntilQuiet();  // the read's own end comes and changes nothing
+    EXPECT_EQ(main.files->ItemIndex(), 1);
+    EXPECT_EQ(main.files->ShownItems(), (std::vector<std::string>{"a.w3g", "B.w3g"}));
+}
+
+TEST_F(BackgroundReadTest, AFolderLeftWhileItIsReadNeverShows) {
+    main.folders->SetDirectory("C:\\Games\\Replays");
+    main.files->ShownItems();
+    toolkit.runPosted();  // the read of Replays starts
+    main.folders->SetDirectory("C:\\Games\\Other");
+    main.files->ShownItems();
+
+    EXPECT_TRUE(runEventsUntil([&] { return !main.files->ShownItems().empty(); }));
+    runEventsUntilQuiet();
+    EXPECT_EQ(main.files->ShownItems(), (std::vector<std::string>{"c.w3g"}));
+    EXPECT_EQ(main.files->Items(), (std::vector<std::string>{"c.w3g"}));
+}
+
+TEST_F(BackgroundReadTest, TheFolderListShowsItsPathAtOnceAndItsSubfoldersLater) {
+    RecordingView folderView(*main.folders);
+    main.folders->SetDirectory("C:\\Games\\Replays");
+    EXPECT_EQ(main.folders->ShownItems().size(), 3u) << "C:\\, Games and Replays";
+    EXPECT_EQ(main.folders->ItemIndex(), 2);
+
+    EXPECT_TRUE(runEventsUntil([&] { return main.folders->ShownItems().size() == 4; }));
+    EXPECT_EQ(folderNames(*main.folders),
+              (std::vector<std::string>{"C:\\", "Games", "Replays", "Sub"}));
+    EXPECT_EQ(main.folders->ShownItems().back().level, 3);
+}
+
+// A list that goes while its folder is read waits for the read, and its end finds nothing.
+TEST_F(BackgroundReadTest, AListFreedDuringItsReadLeavesNothingBehind) {
+    auto files = make<TFileListBox>();
+    files->SetDirectory("C:\\Games\\Replays");
+    files->ShownItems();
+    toolkit.runPosted();
+    files.reset();
+
+    runEventsUntilQuiet();
 }
 
 }  // namespace

@@ -23,6 +23,8 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/controls/Buttons.h"
 #include "platform/controls/Dialogs.h"
@@ -437,6 +439,31 @@ TEST_F(QtToolkitTest, ClosingTheMainWindowEndsRunAfterItsCloseHandler) {
     EXPECT_TRUE(application->Terminated());
 }
 
+// What another thread posts runs on the window's thread, in the order posted, and inside a
+// modal loop too.
+TEST_F(QtToolkitTest, PostedTasksRunOnTheWindowsThreadInOrderEvenInAModalLoop) {
+    const std::thread::id windowThread = std::this_thread::get_id();
+    std::vector<int> ran;
+    bool allOnWindowThread = true;
+    QTimer::singleShot(0, [&] {
+        std::thread worker([&] {
+            for (int task = 0; task < 3; ++task) {
+                toolkit().post([&, task] {
+                    allOnWindowThread &= std::this_thread::get_id() == windowThread;
+                    ran.push_back(task);
+                    if (task == 2) findView(*tool)->close();
+                });
+            }
+        });
+        worker.join();
+    });
+
+    tool->ShowModal();
+
+    EXPECT_EQ(ran, (std::vector<int>{0, 1, 2}));
+    EXPECT_TRUE(allOnWindowThread);
+}
+
 struct Ending {
     const char* name;
     std::function<void()> end;
@@ -609,7 +636,8 @@ TEST_F(BrowsingWindowTest, TheFileListKeepsShowingItsFilesWhileTheCloseHandlersE
     QWidget* window = shown(*form);
     auto* list = findView<QListView>(*files);
     ASSERT_NE(list, nullptr);
-    ASSERT_EQ(paintedRows(*list), 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return paintedRows(*list) == 2; }))
+        << "the replays, read in the background, are shown";
 
     int paintedDuringBox = -1;
     QTimer::singleShot(0, [&] {

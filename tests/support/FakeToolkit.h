@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <mutex>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -44,6 +45,20 @@ public:
         if (whileRunning) whileRunning();
     }
     void quitEventLoop() override { ++quitRequests; }
+    void post(std::function<void()> task) override {
+        const std::lock_guard lock(postedMutex_);
+        posted_.push_back(std::move(task));
+    }
+    // Runs what was posted, and what those tasks post in turn, as the event loop would.
+    // The number of tasks run.
+    int runPosted() {
+        int run = 0;
+        while (std::function<void()> task = takePosted()) {
+            task();
+            ++run;
+        }
+        return run;
+    }
     void showMessage(const std::string& caption, const std::string& text) override {
         boxes.push_back({false, caption, text});
     }
@@ -76,7 +91,17 @@ public:
     int quitRequests = 0;
 
 private:
+    std::function<void()> takePosted() {
+        const std::lock_guard lock(postedMutex_);
+        if (posted_.empty()) return {};
+        std::function<void()> task = std::move(posted_.front());
+        posted_.erase(posted_.begin());
+        return task;
+    }
+
     Toolkit* previous_;
+    std::mutex postedMutex_;
+    std::vector<std::function<void()>> posted_;
 };
 
 // Points `Application` at an application of its own while it lives. Its forms go with it.

@@ -49,11 +49,11 @@ public:
         : ControlItemsModel(parent), control_(control) {}
 
     int rowCount(const QModelIndex& parent) const override {
-        return parent.isValid() ? 0 : static_cast<int>(control_.Items().size());
+        return parent.isValid() ? 0 : static_cast<int>(control_.ShownItems().size());
     }
 
     QVariant data(const QModelIndex& index, int role) const override {
-        const TDirectoryListBox::Item* item = itemAt(control_.Items(), index);
+        const TDirectoryListBox::Item* item = itemAt(control_.ShownItems(), index);
         if (item == nullptr) return {};
         switch (role) {
             case Qt::DisplayRole:
@@ -78,11 +78,11 @@ public:
         : ControlItemsModel(parent), control_(control) {}
 
     int rowCount(const QModelIndex& parent) const override {
-        return parent.isValid() ? 0 : static_cast<int>(control_.Items().size());
+        return parent.isValid() ? 0 : static_cast<int>(control_.ShownItems().size());
     }
 
     QVariant data(const QModelIndex& index, int role) const override {
-        const std::string* name = itemAt(control_.Items(), index);
+        const std::string* name = itemAt(control_.ShownItems(), index);
         if (name == nullptr) return {};
         switch (role) {
             case Qt::DisplayRole:

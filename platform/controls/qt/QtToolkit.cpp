@@ -66,6 +66,11 @@ public:
         for (QEventLoop* loop : loops_) loop->quit();
     }
 
+    // Qt queues a call for an object from any thread, and drops it when the object goes.
+    void post(std::function<void()> task) override {
+        QMetaObject::invokeMethod(&postedTasks_, std::move(task), Qt::QueuedConnection);
+    }
+
     void showMessage(const std::string& caption, const std::string& text) override {
         showBox(QMessageBox::NoIcon, caption, text);
     }
@@ -135,6 +140,7 @@ private:
     std::map<WaitHandle, std::unique_ptr<QSocketNotifier>> watches_;
     bool quitting_ = false;
     SessionWatch sessionWatch_;
+    QObject postedTasks_;
 };
 
 // The one toolkit of the session, for formWidget().
