@@ -9,8 +9,8 @@
 namespace sys {
 
 // What the process is given by its environment, gathered in one place so that tests can
-// describe a whole machine with a fake home folder. On Windows only the home (%USERPROFILE%)
-// and the working folder are filled in.
+// describe a whole machine with a fake home folder. On Windows, where the system is no
+// prefix, only the working folder is filled in.
 struct HostEnvironment {
     std::string home;                          // $HOME
     std::optional<std::string> winePrefix;     // $WINEPREFIX
