@@ -6,6 +6,10 @@
 #include <sstream>
 #include <stdexcept>
 
+#ifdef _WIN32
+#include "platform/system/win32/WideText.h"
+#endif
+
 namespace fs = std::filesystem;
 
 namespace testing_support {
@@ -68,6 +72,26 @@ FakeHost::FakeHost() {
     linkDrive('z', root());
 }
 
+#ifdef _WIN32
+
+void FakeHost::linkDrive(char letter, const fs::path& target) {
+    driveTargets_[letter] = (prefix() / "dosdevices" / target).lexically_normal();
+}
+
+void FakeHost::install(const fs::path& workingFolder) {
+    sys::Host host;
+    for (const auto& [letter, target] : driveTargets_) {
+        if (!fs::is_directory(target)) continue;
+        sys::Drive& drive = host.drives.emplace_back();
+        drive.letter = letter;
+        drive.hostRoot = sys::toUtf8(target.wstring());
+    }
+    host.windowsFolder = sys::toUtf8((driveC() / "windows").wstring());
+    sys::useHost(std::move(host), sys::toUtf8(workingFolder.lexically_normal().wstring()));
+}
+
+#else
+
 void FakeHost::linkDrive(char letter, const fs::path& target) {
     const fs::path link = prefix() / "dosdevices" / (std::string(1, letter) + ":");
     std::error_code ignored;
@@ -75,16 +99,18 @@ void FakeHost::linkDrive(char letter, const fs::path& target) {
     fs::create_directory_symlink(target, link);
 }
 
+void FakeHost::install(const fs::path& workingFolder) {
+    sys::useHost(sys::discoverHost(environment()), workingFolder.string());
+}
+
+#endif
+
 sys::HostEnvironment FakeHost::environment() const {
     sys::HostEnvironment environment;
     environment.home = home().string();
     environment.xdgConfigHome = (home() / ".config").string();
     environment.workingFolder = driveC().string();
     return environment;
-}
-
-void FakeHost::install(const fs::path& workingFolder) {
-    sys::useHost(sys::discoverHost(environment()), workingFolder.string());
 }
 
 }  // namespace testing_support
