@@ -25,7 +25,8 @@ struct HostEnvironment {
 struct Host {
     std::string winePrefix;     // host folder of the prefix; empty when there is none
     std::vector<Drive> drives;  // in letter order
-    std::string windowsFolder;  // host folder that holds the settings file
+    std::string windowsFolder;  // host folder that holds the settings file (on Windows, the
+                                // system's, where its profile service keeps a bare name)
     std::string userHive;       // host path of the per-user registry hive; empty without a prefix
 };
 

@@ -79,14 +79,14 @@ void FakeHost::linkDrive(char letter, const fs::path& target) {
 }
 
 void FakeHost::install(const fs::path& workingFolder) {
-    sys::Host host;
+    sys::Host host = sys::discoverHost({});
+    host.drives.clear();
     for (const auto& [letter, target] : driveTargets_) {
         if (!fs::is_directory(target)) continue;
         sys::Drive& drive = host.drives.emplace_back();
         drive.letter = letter;
         drive.hostRoot = sys::toUtf8(target.wstring());
     }
-    host.windowsFolder = sys::toUtf8((driveC() / "windows").wstring());
     sys::useHost(std::move(host), sys::toUtf8(workingFolder.lexically_normal().wstring()));
 }
 

@@ -33,7 +33,8 @@ std::string wineUserHive(const std::string& keys);
 // A fake home folder with a Wine prefix in it (~/.wine): "dosdevices" with c: linked to
 // drive_c and z: linked to the fake home's root, and drive_c/windows. Nothing outside the
 // temporary folder is touched. On Windows, which reads no prefix, the host is made from the
-// same drives (fixed ones, without labels) and Windows folder; the registry is the system's.
+// same drives (fixed ones, without labels); the Windows folder, where the system keeps the
+// settings file, and the registry are the system's.
 class FakeHost {
 public:
     FakeHost();
