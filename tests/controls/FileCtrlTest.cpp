@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <poll.h>
 
 #include <chrono>
 #include <functional>
@@ -15,6 +14,7 @@
 #include "platform/system/CurrentFolder.h"
 #include "tests/support/FakeHost.h"
 #include "tests/support/FakeToolkit.h"
+#include "tests/support/WaitForSignal.h"
 
 namespace {
 
@@ -568,12 +568,11 @@ protected:
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
         while (!done()) {
             if (std::chrono::steady_clock::now() > end) return false;
-            std::vector<pollfd> waiting;
-            for (const auto& [handle, signalled] : toolkit.watched)
-                waiting.push_back({static_cast<int>(handle), POLLIN, 0});
-            ::poll(waiting.data(), waiting.size(), 50);
-            for (const pollfd& handle : waiting)
-                if (handle.revents & POLLIN) toolkit.signal(handle.fd);
+            std::vector<WaitHandle> signalled;
+            for (const auto& [handle, handler] : toolkit.watched)
+                if (testing_support::waitForSignal(handle, std::chrono::milliseconds(10)))
+                    signalled.push_back(handle);
+            for (const WaitHandle handle : signalled) toolkit.signal(handle);
         }
         return true;
     }

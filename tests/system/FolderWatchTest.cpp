@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
-#include <poll.h>
 
 #include <chrono>
 #include <filesystem>
 
 #include "platform/system/FolderWatch.h"
 #include "tests/support/FakeHost.h"
+#include "tests/support/WaitForSignal.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -31,9 +31,8 @@ protected:
         int changes = 0;
         for (auto now = std::chrono::steady_clock::now(); now < end;
              now = std::chrono::steady_clock::now()) {
-            pollfd waiting{static_cast<int>(watch.handle()), POLLIN, 0};
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - now);
-            if (::poll(&waiting, 1, static_cast<int>(left.count()) + 1) == 1 && watch.takeChanges())
+            if (testing_support::waitForSignal(watch.handle(), left + 1ms) && watch.takeChanges())
                 ++changes;
         }
         return changes;
