@@ -236,6 +236,7 @@ class FirstStep : public FileControlViewsTest, public ::testing::WithParamInterf
 // Tabbed into with nothing selected, the list's first arrow key selects its first file.
 TEST_P(FirstStep, SelectsTheFirstFile) {
     folders->SetDirectory("C:\\Games\\Replays");
+    ASSERT_TRUE(showsRows(*fileView, 2));
     QApplication::setActiveWindow(window.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     folderView->setFocus();

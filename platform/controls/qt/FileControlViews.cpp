@@ -193,7 +193,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override {
         const bool step = event->key() == Qt::Key_Down || event->key() == Qt::Key_Up;
         if (step && event->modifiers() == Qt::NoModifier && control_.ItemIndex() < 0 &&
-            !control_.Items().empty()) {
+            !control_.ShownItems().empty()) {
             guardEvent([this] { control_.SetItemIndex(0); });
             return;
         }
