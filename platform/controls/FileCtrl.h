@@ -80,8 +80,6 @@ public:
         std::string name;  // "C:\" for the drive root
         int level;         // 0 for the drive root
         bool open;         // a level of the current folder's path, not a subfolder
-
-        bool operator==(const Item&) const = default;
     };
 
     TDirectoryListBox(TComponent* owner, TWinControl* parent);
