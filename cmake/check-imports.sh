@@ -11,7 +11,7 @@ for executable; do
   imports=$("$objdump" -p "$executable" | sed -n 's/^\tDLL Name: //p')
   echo "$(basename "$executable"):" $imports
   if echo "$imports" | grep -qi -E '^(lib.*|ucrtbase|api-ms-win-.*)\.dll$'; then
-    echo "  imports a DLL that Windows 7 does not have" >&2
+    echo "  imports a DLL that is not the system's" >&2
     status=1
   fi
 done
