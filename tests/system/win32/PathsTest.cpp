@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <string>
 
@@ -6,6 +7,7 @@
 #include "platform/system/FolderListing.h"
 #include "platform/system/Host.h"
 #include "platform/system/Paths.h"
+#include "platform/system/win32/WideText.h"
 #include "tests/system/win32/ScratchFolder.h"
 
 namespace {
@@ -44,6 +46,38 @@ TEST_F(Win32Paths, EachDriveKeepsItsCurrentFolder) {
     EXPECT_TRUE(sys::fileExists("c:Бой.w3g"));
     EXPECT_FALSE(sys::setCurrentFolder(scratch / "missing"));
     EXPECT_EQ(sys::currentFolder(), "Z:\\");
+}
+
+// As cmd.exe passes the folder last made current on each drive to the programs it starts. The
+// process's own drive has its working folder instead, so the process works on Z: here.
+class Win32GivenFolders : public Win32Paths {
+protected:
+    Win32GivenFolders() {
+        ::GetCurrentDirectoryW(MAX_PATH, workingFolder_);
+        ::SetCurrentDirectoryW(L"Z:\\");
+    }
+    ~Win32GivenFolders() override {
+        ::SetEnvironmentVariableW(L"=C:", nullptr);
+        ::SetCurrentDirectoryW(workingFolder_);
+    }
+
+    static void startOnZ() { sys::useHost(sys::discoverHost({}), "Z:\\"); }
+
+private:
+    wchar_t workingFolder_[MAX_PATH] = {};
+};
+
+TEST_F(Win32GivenFolders, ADriveNotYetBrowsedStartsInTheFolderTheProcessWasGiven) {
+    ASSERT_TRUE(::SetEnvironmentVariableW(L"=C:", sys::toWide(folder() + "\\").c_str()));
+    startOnZ();
+    EXPECT_EQ(sys::currentFolderOfDrive('c'), sys::fullPath(folder()));
+    ASSERT_TRUE(sys::setCurrentFolder("C:\\"));
+    EXPECT_EQ(sys::currentFolderOfDrive('c'), "C:\\");
+}
+
+TEST_F(Win32GivenFolders, ADriveWithoutAGivenFolderStartsAtItsRoot) {
+    startOnZ();
+    EXPECT_EQ(sys::currentFolderOfDrive('c'), "C:\\");
 }
 
 }  // namespace
