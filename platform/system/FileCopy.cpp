@@ -4,7 +4,9 @@
 #include "platform/system/Paths.h"
 #include "platform/system/Text.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include "platform/system/win32/FileCopy.inc"
+#else
 #include "platform/system/posix/FileCopy.inc"
 #endif
 

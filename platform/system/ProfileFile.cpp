@@ -15,6 +15,8 @@ bool writeProfileString(std::string_view fileName, std::string_view section, std
 
 }  // namespace sys
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include "platform/system/win32/ProfileFile.inc"
+#else
 #include "platform/system/posix/ProfileFile.inc"
 #endif

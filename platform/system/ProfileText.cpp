@@ -10,8 +10,6 @@ namespace sys {
 
 namespace {
 
-// The program reads every value through a buffer of this size, its last byte the final zero.
-constexpr std::size_t valueBufferSize = 2048;
 constexpr std::string_view utf8ByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view utf16ByteOrderMark = "\xFF\xFE";
 constexpr std::string_view crLf = "\r\n";
@@ -108,6 +106,13 @@ std::string_view unquoted(std::string_view value) {
     return quoted ? value.substr(1, value.size() - 2) : value;
 }
 
+// New lines end as the file's first ended line does, and in CR LF in a new file.
+std::string_view lineEndOf(std::string_view content) {
+    const std::size_t lineBreak = content.find_first_of("\r\n");
+    if (lineBreak == std::string_view::npos) return crLf;
+    return content.substr(lineBreak, lineAt(content, lineBreak).end - lineBreak);
+}
+
 // Moves a cut back to the start of the UTF-8 character it would split. Bytes that do not
 // form a UTF-8 character (text in another code page) are cut where they are.
 std::size_t characterBoundary(std::string_view value, std::size_t cut) {
@@ -119,34 +124,8 @@ std::size_t characterBoundary(std::string_view value, std::size_t cut) {
     return cut;
 }
 
-std::string_view cutToBuffer(std::string_view value) {
-    constexpr std::size_t limit = valueBufferSize - 1;
-    return value.size() <= limit ? value : value.substr(0, characterBoundary(value, limit));
-}
-
-// New lines end as the file's first ended line does, and in CR LF in a new file.
-std::string_view lineEndOf(std::string_view content) {
-    const std::size_t lineBreak = content.find_first_of("\r\n");
-    if (lineBreak == std::string_view::npos) return crLf;
-    return content.substr(lineBreak, lineAt(content, lineBreak).end - lineBreak);
-}
-
 std::string entryLine(std::string_view key, std::string_view value) {
     return std::string(key) + "=" + std::string(value);
-}
-
-// A write must not change the file's structure: its lines must read back as the section
-// and the entry they are meant to be.
-bool keepsStructure(std::string_view section, std::string_view key, std::string_view value) {
-    const auto hasLineBreak = [](std::string_view text) {
-        return text.find_first_of("\r\n") != std::string_view::npos;
-    };
-    if (hasLineBreak(section) || hasLineBreak(key) || hasLineBreak(value)) return false;
-    const std::string header = "[" + std::string(section) + "]";
-    const std::string line = entryLine(key, value);
-    const auto name = sectionName(header);
-    const auto entry = entryOf(line);
-    return name && *name == section && entry && entry->key == key;
 }
 
 // A byte of 8-bit text (a folder name in code page 1251) goes into UTF-16 as a lone low
@@ -241,6 +220,25 @@ std::string utf16FromUtf8(std::string_view text) {
 }
 
 }  // namespace
+
+std::string_view cutToBuffer(std::string_view value) {
+    constexpr std::size_t limit = valueBufferSize - 1;
+    return value.size() <= limit ? value : value.substr(0, characterBoundary(value, limit));
+}
+
+bool keepsStructure(std::string_view section, std::string_view key, std::string_view value) {
+    section = trimmed(upToNul(section));
+    key = trimmed(upToNul(key));
+    const auto hasLineBreak = [](std::string_view text) {
+        return text.find_first_of("\r\n") != std::string_view::npos;
+    };
+    if (hasLineBreak(section) || hasLineBreak(key) || hasLineBreak(upToNul(value))) return false;
+    const std::string header = "[" + std::string(section) + "]";
+    const std::string line = entryLine(key, upToNul(value));
+    const auto name = sectionName(header);
+    const auto entry = entryOf(line);
+    return name && *name == section && entry && entry->key == key;
+}
 
 ProfileText::ProfileText(std::string fileBytes) {
     if (fileBytes.starts_with(utf16ByteOrderMark)) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,5 +40,15 @@ private:
     std::string oddByte_;  // a UTF-16 file's last byte, when it has an odd number
     bool changed_ = false;
 };
+
+// The program reads every value through a buffer of this size, its last byte the final zero.
+constexpr std::size_t valueBufferSize = 2048;
+
+// `value` cut to what that buffer holds, without splitting a UTF-8 character.
+std::string_view cutToBuffer(std::string_view value);
+
+// Whether a write of `value` to `key` in `section` keeps the file's structure: its lines read
+// back as that section and that entry. Names are taken without the blanks around them.
+bool keepsStructure(std::string_view section, std::string_view key, std::string_view value);
 
 }  // namespace sys
