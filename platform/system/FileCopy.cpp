@@ -52,10 +52,10 @@ std::error_code copyFileNoOverwrite(std::string_view existingFile, std::string_v
     // Only the target's folder is resolved here: the host copy looks its name up, in any case,
     // in the one reading of the folder that also makes sure no file has it.
     const auto [folder, name] = splitTarget(newFile);
-    const auto targetFolder = toHostPath(folder);
-    if (!source || !targetFolder) return std::make_error_code(std::errc::no_such_file_or_directory);
-    return copyHostFile(
-        *source, *targetFolder + (targetFolder->ends_with('/') ? "" : "/") + std::string(name));
+    auto target = toHostPath(folder);
+    if (!source || !target) return std::make_error_code(std::errc::no_such_file_or_directory);
+    appendHostName(*target, name);
+    return copyHostFile(*source, *target);
 }
 
 }  // namespace sys

@@ -14,6 +14,9 @@ namespace sys {
 // current folder to start from.
 std::optional<std::string> toHostPath(std::string_view windowsPath);
 
+// Appends `name` to the host path `folder`, with the host's separator between them.
+void appendHostName(std::string& folder, std::string_view name);
+
 // Host path to Windows path: the drive whose root holds the path (the deepest one), then the
 // rest with "\" separators. Empty when the path lies on no drive, or when a name below the
 // drive's root is one that no Windows path can hold.

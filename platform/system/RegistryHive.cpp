@@ -4,8 +4,8 @@
 #include <array>
 
 #include "platform/system/CaseFold.h"
+#include "platform/system/FileContent.h"
 #include "platform/system/Text.h"
-#include "platform/system/posix/HostFiles.h"
 
 namespace sys {
 

@@ -54,15 +54,6 @@ std::error_code readUpTo(int fd, off_t size, std::string& bytes) {
     return {};
 }
 
-std::optional<std::string> readOrdinaryFile(const std::string& path) {
-    FileDescriptor file;
-    struct stat status {};
-    std::string bytes;
-    if (openOrdinaryFile(path, file, status) || readUpTo(file.get(), status.st_size, bytes))
-        return std::nullopt;
-    return bytes;
-}
-
 std::error_code writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t written = ::write(fd, bytes.data(), bytes.size());

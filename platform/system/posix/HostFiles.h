@@ -4,7 +4,6 @@
 #include <sys/types.h>
 
 #include <cerrno>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -56,10 +55,6 @@ HostPathParts splitHostPath(const std::string& path);
 // Reads an open file from its current offset, `size` bytes at most: what it held when it was
 // opened, however it grows meanwhile.
 [[nodiscard]] std::error_code readUpTo(int fd, off_t size, std::string& bytes);
-
-// The content of an ordinary file, up to the size it had when it was opened; nothing when it
-// is missing, can't be read or is no ordinary file.
-std::optional<std::string> readOrdinaryFile(const std::string& path);
 
 // Writes all of `bytes`, in as many calls as the system takes.
 [[nodiscard]] std::error_code writeAll(int fd, std::string_view bytes);

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/system/FileContent.h"
 #include "platform/system/RegistryHive.h"
 #include "platform/system/Text.h"
-#include "platform/system/posix/HostFiles.h"
 #include "platform/system/posix/HostFolders.h"
 
 namespace fs = std::filesystem;

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace sys {
+
+// The content of the host file `hostPath` when it is an ordinary file, up to the size it had
+// when it was opened: a FIFO, a device or a link to one never blocks or floods the read.
+// Nothing when the file is missing, can't be read or is no ordinary file.
+std::optional<std::string> readOrdinaryFile(const std::string& hostPath);
+
+}  // namespace sys
