@@ -12,27 +12,16 @@
 #include <algorithm>
 #include <climits>
 
+#include "platform/controls/FontFamilies.h"
 #include "platform/controls/Forms.h"
 
 namespace {
 
-// Families that look like the Windows fonts the designs name and that Linux systems have, in
-// the order of likeness. DejaVu Sans is Verdana's cousin; at 11 pixels it keeps the 13-pixel
-// line of MS Sans Serif, which Nimbus Sans (a Helvetica) does not.
-QStringList standInsFor(const std::string& family) {
-    if (family == "Verdana")
-        return {"DejaVu Sans", "DejaVu Sans Condensed", "Liberation Sans",
-                "Arial",       "Nimbus Sans",           "Nimbus Sans Narrow"};
-    return {"Microsoft Sans Serif",  "Tahoma",      "Liberation Sans",   "Arial", "DejaVu Sans",
-            "DejaVu Sans Condensed", "Nimbus Sans", "Nimbus Sans Narrow"};
-}
-
 QStringList installedFamiliesFor(const std::string& family) {
-    QStringList candidates = standInsFor(family);
-    candidates.prepend(QString::fromStdString(family));
     QStringList installed;
-    for (const QString& candidate : candidates) {
-        if (QFontDatabase::hasFamily(candidate)) installed.append(candidate);
+    for (const std::string& candidate : fontFamiliesFor(family)) {
+        const QString name = QString::fromStdString(candidate);
+        if (QFontDatabase::hasFamily(name)) installed.append(name);
     }
     return installed;
 }
