@@ -141,7 +141,9 @@ enum class EntryKind { Folder, File };
 
 }  // namespace sys
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include "platform/system/win32/FolderListing.inc"
+#else
 #include "platform/system/posix/FolderListing.inc"
 #endif
 

@@ -9,7 +9,8 @@
 namespace sys {
 
 // What the process is given by its environment, gathered in one place so that tests can
-// describe a whole machine with a fake home folder.
+// describe a whole machine with a fake home folder. On Windows only the home (%USERPROFILE%)
+// and the working folder are filled in.
 struct HostEnvironment {
     std::string home;                          // $HOME
     std::optional<std::string> winePrefix;     // $WINEPREFIX
@@ -19,7 +20,8 @@ struct HostEnvironment {
     static HostEnvironment ofThisProcess();
 };
 
-// The Windows system the program lives on: on Linux, a Wine prefix.
+// The Windows system the program lives on: on Linux, a Wine prefix; on Windows, the system
+// itself, whose drives are their own host roots ("C:\") and whose registry is the real one.
 struct Host {
     std::string winePrefix;     // host folder of the prefix; empty when there is none
     std::vector<Drive> drives;  // in letter order
@@ -27,6 +29,7 @@ struct Host {
     std::string userHive;       // host path of the per-user registry hive; empty without a prefix
 };
 
+// On Windows, the system's drives and its Windows folder, whatever the environment says.
 Host discoverHost(const HostEnvironment& environment);
 
 // Makes `host` the system every service of this layer works on, and sets the current folder
