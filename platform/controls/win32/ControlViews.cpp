@@ -98,7 +98,7 @@ LabelView::LabelView(TLabel& label, HWND parent) : WindowView(label), label_(lab
 }
 
 void LabelView::changed(ControlChange /*change*/) {
-    const std::wstring caption = widen(label_.Caption());
+    const std::wstring caption = sys::toWide(label_.Caption());
     SetWindowTextW(handle(), caption.c_str());
     setFont(handle(), fittingFontFor(label_.Font(), caption, label_.Width(), label_.Height()));
     placeAtBounds();
@@ -121,7 +121,7 @@ void EditView::changed(ControlChange /*change*/) {
     setExtendedStyle(handle(), bevelStyle(edit_.BevelKind()), edgeStyles);
     SendMessageW(handle(), EM_SETREADONLY, edit_.ReadOnly(), 0);
     setFont(handle(), fontFor(edit_.Font()));
-    const std::wstring text = widen(edit_.Text());
+    const std::wstring text = sys::toWide(edit_.Text());
     // Setting the same text again would move the caret under the user's hands.
     if (text != windowText(handle())) SetWindowTextW(handle(), text.c_str());
     placeAtBounds();
@@ -136,7 +136,7 @@ std::optional<LRESULT> EditView::notified(UINT message, WPARAM wParam, LPARAM /*
             return colorAnswer(reinterpret_cast<HDC>(wParam));
         case WM_COMMAND:
             if (HIWORD(wParam) == EN_CHANGE && !showingControl_ && !edit_.ReadOnly())
-                guardEvent([this] { edit_.SetText(narrow(windowText(handle()))); });
+                guardEvent([this] { edit_.SetText(sys::toUtf8(windowText(handle()))); });
             return 0;
         default:
             return std::nullopt;
@@ -152,7 +152,7 @@ SpeedButtonView::SpeedButtonView(TSpeedButton& button, HWND parent)
 }
 
 void SpeedButtonView::changed(ControlChange /*change*/) {
-    SetWindowTextW(handle(), widen(button_.Caption()).c_str());
+    SetWindowTextW(handle(), sys::toWide(button_.Caption()).c_str());
     placeAtBounds();
     InvalidateRect(handle(), nullptr, TRUE);
 }
@@ -235,7 +235,7 @@ void SpeedButtonView::paint() {
     const HGDIOBJ previous = SelectObject(context, fontFor(button_.Font()));
     SetBkMode(context, TRANSPARENT);
     SetTextColor(context, GetSysColor(COLOR_BTNTEXT));
-    const std::wstring caption = widen(button_.Caption());
+    const std::wstring caption = sys::toWide(button_.Caption());
     DrawTextW(context, caption.c_str(), static_cast<int>(caption.size()), &area,
               DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     SelectObject(context, previous);

@@ -166,7 +166,7 @@ public:
     ~DirectoryListView() override { RemoveWindowSubclass(handle(), keys, 0); }
 
 protected:
-    std::wstring rowText(int row) const override { return widen(item(row).name); }
+    std::wstring rowText(int row) const override { return sys::toWide(item(row).name); }
     HICON rowIcon(int row) const override { return folderIcon(item(row).open); }
     int rowIndent(int row) const override { return item(row).level * levelIndent; }
     void opened() override { open(); }
@@ -202,7 +202,7 @@ public:
     using ItemListView::ItemListView;
 
 protected:
-    std::wstring rowText(int row) const override { return widen(control().Items()[row]); }
+    std::wstring rowText(int row) const override { return sys::toWide(control().Items()[row]); }
     HICON rowIcon(int row) const override { return fileIcon(rowText(row)); }
 };
 
@@ -268,7 +268,7 @@ private:
             return;
         }
         const TDriveComboBox::Item& drive = drives_.Items()[row];
-        drawRow(item, drives_.Color(), driveIcon(drive.kind), widen(drive.text), 0);
+        drawRow(item, drives_.Color(), driveIcon(drive.kind), sys::toWide(drive.text), 0);
     }
 
     TDriveComboBox& drives_;

@@ -41,7 +41,7 @@ bool installed(const std::wstring& family, unsigned char charset) {
 std::vector<std::wstring> installedFamiliesFor(const TFont& font) {
     std::vector<std::wstring> families;
     for (const std::string& family : fontFamiliesFor(font.Name)) {
-        std::wstring name = widen(family);
+        std::wstring name = sys::toWide(family);
         if (installed(name, windowsCharset(font.Charset))) families.push_back(std::move(name));
     }
     return families;
@@ -76,7 +76,7 @@ int overflow(HFONT font, const std::wstring& text, int width, int height) {
 
 HFONT fontFor(const TFont& font) {
     const std::vector<std::wstring> families = installedFamiliesFor(font);
-    return withFamily(font, families.empty() ? widen(font.Name) : families.front());
+    return withFamily(font, families.empty() ? sys::toWide(font.Name) : families.front());
 }
 
 HFONT fittingFontFor(const TFont& font, const std::wstring& text, int width, int height) {

@@ -86,7 +86,7 @@ DWORD formExtendedStyle(const TForm& form) {
 
 FormWindow::FormWindow(TForm& form, HWND owner) : WindowView(form), form_(form) {
     const HWND window = CreateWindowExW(
-        formExtendedStyle(form_), formClass, widen(form_.Caption()).c_str(), formStyle(form_),
+        formExtendedStyle(form_), formClass, sys::toWide(form_.Caption()).c_str(), formStyle(form_),
         CW_USEDEFAULT, CW_USEDEFAULT, 0, 0, owner, nullptr, GetModuleHandleW(nullptr), this);
     if (window == nullptr) throw std::runtime_error("cannot create the window of " + form_.Name);
     buildControls();
@@ -137,7 +137,7 @@ void FormWindow::placeForFirstShow() {
 }
 
 void FormWindow::changed(ControlChange /*change*/) {
-    SetWindowTextW(handle(), widen(form_.Caption()).c_str());
+    SetWindowTextW(handle(), sys::toWide(form_.Caption()).c_str());
     resizeToClient();
     InvalidateRect(handle(), nullptr, TRUE);
 }

@@ -156,7 +156,7 @@ private:
         if (quitting_) return;
         const HWND active = GetActiveWindow();
         ++depth_;
-        MessageBoxW(nullptr, win32::widen(text).c_str(), win32::widen(caption).c_str(),
+        MessageBoxW(nullptr, sys::toWide(text).c_str(), sys::toWide(caption).c_str(),
                     MB_OK | MB_TASKMODAL | icon);
         leaveLoop();
         if (active != nullptr && IsWindowVisible(active)) SetForegroundWindow(active);

@@ -6,14 +6,11 @@
 #include <string_view>
 
 #include "platform/controls/win32/WinApi.h"
+#include "platform/system/win32/WideText.h"
 
 // What every Win32 view shares: the native window that shows a control, the conversions at
 // the API boundary, and the guards that keep model code and its errors inside the program.
 namespace win32 {
-
-// The program's UTF-8 text and the API's UTF-16. Bytes that are no UTF-8 show as U+FFFD.
-std::wstring widen(std::string_view text);
-std::string narrow(std::wstring_view text);
 
 // Runs model code for a window message: an error it raises is shown in the application's
 // error box and never reaches the system's frames. True when it ran without an error.
