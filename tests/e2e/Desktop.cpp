@@ -177,6 +177,21 @@ void Desktop::click(const std::string& window, int x, int y, int count) const {
              std::to_string(y), "click", "--repeat", std::to_string(count), "--delay", "80", "1"});
 }
 
+void Desktop::clickThrough(const std::string& window, int x, int y) const {
+    xdotool({"mousemove", "--window", window, std::to_string(x), std::to_string(y), "click", "1"});
+}
+
+std::string Desktop::activeWindow() const { return firstLine(xdotool({"getactivewindow"}).output); }
+
+Desktop::Size Desktop::windowSize(const std::string& window) const {
+    const std::string shell = xdotool({"getwindowgeometry", "--shell", window}).output;
+    const auto value = [&shell](const std::string& name) {
+        const std::size_t at = shell.find(name + "=");
+        return at == std::string::npos ? 0 : std::stoi(shell.substr(at + name.size() + 1));
+    };
+    return {value("WIDTH"), value("HEIGHT")};
+}
+
 void Desktop::key(const std::string& window, const std::string& keys) const {
     xdotool({"windowactivate", "--sync", window, "key", "--clearmodifiers", keys});
 }

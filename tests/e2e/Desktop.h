@@ -76,6 +76,16 @@ public:
 
     // Clicks at a point of a window's client area; double-clicks when `count` is 2.
     void click(const std::string& window, int x, int y, int count = 1) const;
+    // Clicks where a point of a window's client area lies on the screen, without raising the
+    // window first, as a click on a window behind another does.
+    void clickThrough(const std::string& window, int x, int y) const;
+    // The window that has the focus, as the window manager tells.
+    std::string activeWindow() const;
+    // The size of a window as X sees it, frame drawn inside it included.
+    struct Size {
+        int width, height;
+    };
+    Size windowSize(const std::string& window) const;
     void key(const std::string& window, const std::string& keys) const;
     // Asks the window manager to close the window, as its close box does.
     void close(const std::string& window) const;
