@@ -8,12 +8,9 @@ set(QUILLFEN_WINE_PREFIX ${PROJECT_BINARY_DIR}/wine-prefix)
 set(QUILLFEN_WINE_ENVIRONMENT
   WINEPREFIX=${QUILLFEN_WINE_PREFIX} WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=)
 
-# Drive C: gets a label before Wine's services start, which read it once (tests/system/win32
-# checks it). The server's and the warm-up's output go to /dev/null: they keep the pipes open,
-# and ctest would wait for them.
-add_test(NAME wine_server_start COMMAND sh -c
-  "mkdir -p '${QUILLFEN_WINE_PREFIX}/drive_c' && echo 'Quillfen C' > '${QUILLFEN_WINE_PREFIX}/drive_c/.windows-label' && wineserver -p >/dev/null 2>&1 && wine cmd /c exit >/dev/null 2>&1")
-add_test(NAME wine_server_stop COMMAND wineserver -k)
+add_test(NAME wine_server_start COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/wine-server-start.sh)
+# Waits until the server is gone, so that it has saved the prefix's registry.
+add_test(NAME wine_server_stop COMMAND sh -c "wineserver -k && wineserver -w || true")
 set_tests_properties(wine_server_start PROPERTIES FIXTURES_SETUP WineServer TIMEOUT 180)
 set_tests_properties(wine_server_stop PROPERTIES FIXTURES_CLEANUP WineServer)
 set_tests_properties(wine_server_start wine_server_stop PROPERTIES

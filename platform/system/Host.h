@@ -9,8 +9,8 @@
 namespace sys {
 
 // What the process is given by its environment, gathered in one place so that tests can
-// describe a whole machine with a fake home folder. On Windows only the home (%USERPROFILE%)
-// and the working folder are filled in.
+// describe a whole machine with a fake home folder. On Windows, where the system is no
+// prefix, only the working folder is filled in.
 struct HostEnvironment {
     std::string home;                          // $HOME
     std::optional<std::string> winePrefix;     // $WINEPREFIX
@@ -25,7 +25,8 @@ struct HostEnvironment {
 struct Host {
     std::string winePrefix;     // host folder of the prefix; empty when there is none
     std::vector<Drive> drives;  // in letter order
-    std::string windowsFolder;  // host folder that holds the settings file
+    std::string windowsFolder;  // host folder that holds the settings file (on Windows, the
+                                // system's, where its profile service keeps a bare name)
     std::string userHive;       // host path of the per-user registry hive; empty without a prefix
 };
 

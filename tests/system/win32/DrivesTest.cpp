@@ -2,6 +2,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "platform/system/DriveLetters.h"
 #include "platform/system/Drives.h"
@@ -31,19 +33,19 @@ TEST(Win32Drives, AreTheSystemsInLetterOrderWithTheirOwnRoots) {
     }
 }
 
-// The test prefix's drive C: holds the label "Quillfen C" (Wine reads a folder drive's label
-// from a ".windows-label" file in its root, once, when its services start: the Wine fixture
-// writes it); drive Z:, the host's root folder, has none.
-TEST(Win32Drives, FixedDrivesShowTheirLabelsInLowerCase) {
-    if (!underWine()) GTEST_SKIP() << "the labels are those of the Wine test prefix";
+// The drives the Wine fixture gives the test prefix: C: labelled "Quillfen C", a CD-ROM drive
+// D: labelled "Replays CD", a floppy drive A:, E: whose folder is missing, and Z:, the host's
+// root folder, without a label.
+TEST(Win32Drives, ListedByKindAsTheDriveSelectorNamesThem) {
+    if (!underWine()) GTEST_SKIP() << "the drives are those of the Wine test prefix";
+    std::vector<std::string> texts;
+    for (const sys::Drive& drive : systemDrives()) texts.push_back(sys::driveDisplayText(drive));
+    EXPECT_EQ(texts,
+              (std::vector<std::string>{"a:", "c: [quillfen c]", "d: [replays cd]", "z: []"}));
     const std::vector<sys::Drive> drives = systemDrives();
-    const sys::Drive* c = driveOf(drives, 'c');
-    const sys::Drive* z = driveOf(drives, 'z');
-    ASSERT_NE(c, nullptr);
-    ASSERT_NE(z, nullptr);
-    EXPECT_EQ(c->kind, sys::DriveKind::Fixed);
-    EXPECT_EQ(sys::driveDisplayText(*c), "c: [quillfen c]");
-    EXPECT_EQ(sys::driveDisplayText(*z), "z: []");
+    EXPECT_EQ(driveOf(drives, 'a')->kind, sys::DriveKind::Removable);
+    EXPECT_EQ(driveOf(drives, 'c')->kind, sys::DriveKind::Fixed);
+    EXPECT_EQ(driveOf(drives, 'd')->kind, sys::DriveKind::CdRom);
 }
 
 }  // namespace

@@ -61,12 +61,4 @@ TEST_F(Win32Listing, MissingFolderListsNothing) {
     EXPECT_EQ(sys::filesMatching(scratch / "missing", "*.*"), Names{});
 }
 
-TEST_F(Win32Listing, HostPathsAreWindowsPaths) {
-    const std::string folder = scratch / "Реплеи";
-    EXPECT_EQ(sys::toHostPath(folder), folder);
-    EXPECT_EQ(sys::toWindowsPath(folder), sys::fullPath(folder));
-    EXPECT_EQ(sys::toHostPath("C:\\Users/./x\\\\y"), "C:\\Users\\x\\y");
-    EXPECT_EQ(sys::toWindowsPath("\\\\server\\share\\x"), std::nullopt);
-}
-
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <optional>
 #include <string>
 
 #include "platform/system/Error.h"
@@ -50,12 +51,26 @@ TEST_F(Win32Profile, AnsiFileKeepsItsOtherLinesAndTakesTheValueInPlace) {
     EXPECT_EQ(sys::readProfileString(file(), "Other", "x", ""), "1");
 }
 
+// "C:\Café" in the ANSI code page, as an earlier version would have saved it.
+std::optional<std::string> cafeInAnsi() {
+    const wchar_t text[] = L"Dir=C:\\Caf\u00E9";
+    char bytes[32] = {};
+    BOOL lost = FALSE;
+    const int length = ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text, -1, bytes,
+                                             sizeof bytes, nullptr, &lost);
+    if (length == 0 || lost) return std::nullopt;
+    return std::string(bytes);
+}
+
 TEST_F(Win32Profile, AnsiFileBecomesUnicodeForAValueItsCodePageCannotHold) {
-    writeFile(file(), "; kept\r\n[Params]\r\nDir=C:\\Replays\r\n");
+    const std::optional<std::string> cafe = cafeInAnsi();
+    if (!cafe) GTEST_SKIP() << "the ANSI code page " << ::GetACP() << " has no \"é\"";
+    writeFile(file(), "; kept\r\n[Params]\r\n" + *cafe + "\r\n");
+    EXPECT_EQ(sys::readProfileString(file(), "Params", "Dir", ""), "C:\\Café");
     ASSERT_TRUE(sys::writeProfileString(file(), "Params", "Edit1Text", "C:\\Реплеи"));
     EXPECT_TRUE(readFile(file()).starts_with(utf16Mark));
     EXPECT_EQ(sys::readProfileString(file(), "Params", "Edit1Text", ""), "C:\\Реплеи");
-    EXPECT_EQ(sys::readProfileString(file(), "Params", "Dir", ""), "C:\\Replays");
+    EXPECT_EQ(sys::readProfileString(file(), "Params", "Dir", ""), "C:\\Café");
 }
 
 TEST_F(Win32Profile, ReadOnlyFileIsRefusedAndKept) {

@@ -2,13 +2,10 @@
 
 #include <windows.h>
 
-#include <filesystem>
 #include <stdexcept>
-#include <system_error>
 
 #include "platform/system/win32/WideText.h"
 
-namespace fs = std::filesystem;
 using sys::toUtf8;
 using sys::toWide;
 
@@ -39,26 +36,7 @@ private:
 
 }  // namespace
 
-ScratchFolder::ScratchFolder() {
-    wchar_t temporary[MAX_PATH + 1] = {};
-    if (::GetTempPathW(MAX_PATH + 1, temporary) == 0) fail("no temporary folder", "");
-    for (unsigned attempt = ::GetTickCount();; ++attempt) {
-        char name[32];
-        std::snprintf(name, sizeof name, "quillfen-%08x", attempt);
-        path_ = toUtf8(temporary) + name;
-        if (::CreateDirectoryW(toWide(path_).c_str(), nullptr)) return;
-        if (::GetLastError() != ERROR_ALREADY_EXISTS) fail("cannot create", path_);
-    }
-}
-
-ScratchFolder::~ScratchFolder() {
-    std::error_code ignored;
-    for (auto it = fs::recursive_directory_iterator(toWide(path_), ignored);
-         it != fs::recursive_directory_iterator(); it.increment(ignored)) {
-        ::SetFileAttributesW(it->path().c_str(), FILE_ATTRIBUTE_NORMAL);
-    }
-    fs::remove_all(toWide(path_), ignored);
-}
+ScratchFolder::ScratchFolder() : path_(toUtf8(folder_.path().wstring())) {}
 
 void makeFolder(const std::string& path) {
     if (!::CreateDirectoryW(toWide(path).c_str(), nullptr)) fail("cannot create", path);

@@ -2,24 +2,23 @@
 
 #include <string>
 
+#include "tests/support/FakeHost.h"
+
 // Files for the tests of the Windows halves, made through the W functions so that names in
 // any script are what they say. Paths are Windows paths in UTF-8.
 namespace testing_support {
 
-// A new folder in the system's temporary folder, removed with everything in it (read-only
-// files included) when the object goes.
+// A temporary folder named by its Windows path.
 class ScratchFolder {
 public:
     ScratchFolder();
-    ~ScratchFolder();
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
 
-    // "C:\users\...\Temp\quillfen-1a2b"; `name` below it with a "\" between.
+    // "C:\users\...\Temp\quillfen-test-1a2b"; `name` below it with a "\" between.
     const std::string& path() const { return path_; }
     std::string operator/(const std::string& name) const { return path_ + '\\' + name; }
 
 private:
+    TempFolder folder_;
     std::string path_;
 };
 
