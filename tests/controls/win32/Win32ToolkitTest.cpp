@@ -231,7 +231,7 @@ TEST_P(MessageBoxTest, IsTaskModalWithTheTitleTheTextAndOneOkButtonCentredOnTheS
 
 INSTANTIATE_TEST_SUITE_P(Boxes, MessageBoxTest,
                          testing::Values(BoxCase{"Plain", false}, BoxCase{"Error", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(Win32ToolkitTest, TheMainWindowHasTheDesignsClientSizeAndIsCentredOnTheWorkArea) {
     const HWND window = shown(*form);
@@ -497,7 +497,7 @@ INSTANTIATE_TEST_SUITE_P(Names, TypeAheadTest,
                                          TypeAheadCase{"CaseDoesNotMatter", L"BE", 0, 1},
                                          TypeAheadCase{"Cyrillic", L"о", 0, 3},
                                          TypeAheadCase{"NoMatch", L"z", 0, -1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 }  // namespace
 
