@@ -61,7 +61,7 @@ void TControl::SetTabOrder(int order) {
     Changed();
 }
 
-void TControl::Changed(ControlChange change) {
+void TControl::Changed(ControlChange change) const {
     if (view_ != nullptr) view_->changed(change);
 }
 

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QShortcut>
 #include <QTimer>
 #include <algorithm>
 #include <unordered_map>
@@ -119,6 +120,8 @@ FormWindow::FormWindow(TForm& form) : form_(form) {
     const std::vector<QWidget*> order = builder.tabOrder(form_);
     for (std::size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
     if (!order.empty()) firstInTabOrder_ = order.front();
+    connect(new QShortcut(Qt::Key_F5, this), &QShortcut::activated, this,
+            [this] { guardEvent([this] { rereadFileControls(form_); }); });
     form_.SetView(this);
 }
 

@@ -72,7 +72,9 @@ public:
                bevelStyle(control.BevelKind()), parent);
         changed(ControlChange::Appearance);
         changed(ControlChange::Contents);
+        SetWindowSubclass(handle(), keys, 0, reinterpret_cast<DWORD_PTR>(this));
     }
+    ~ItemListView() override { RemoveWindowSubclass(handle(), keys, 0); }
 
     void changed(ControlChange change) override {
         switch (change) {
@@ -84,7 +86,7 @@ public:
                 InvalidateRect(handle(), nullptr, TRUE);
                 break;
             case ControlChange::Contents:
-                SendMessageW(handle(), LB_SETCOUNT, control_.Items().size(), 0);
+                SendMessageW(handle(), LB_SETCOUNT, control_.ShownItems().size(), 0);
                 showSelection();
                 break;
             case ControlChange::Selection:
@@ -116,13 +118,40 @@ public:
 protected:
     Control& control() { return control_; }
     const Control& control() const { return control_; }
-    int count() const { return static_cast<int>(control_.Items().size()); }
+    int count() const { return static_cast<int>(control_.ShownItems().size()); }
     virtual std::wstring rowText(int row) const = 0;
     virtual HICON rowIcon(int row) const = 0;
     virtual int rowIndent(int /*row*/) const { return 0; }
     virtual void opened() {}
+    // A key the list takes before its list box does; false leaves it to the list box.
+    virtual bool keyPressed(WPARAM key) {
+        return key == VK_DOWN || key == VK_UP ? firstStep() : false;
+    }
 
 private:
+    // With nothing selected the list box's caret sits on the first row, and a step from there
+    // would skip it: the first step selects it instead.
+    bool firstStep() {
+        if (control_.ItemIndex() >= 0 || count() == 0 || GetKeyState(VK_SHIFT) < 0 ||
+            GetKeyState(VK_CONTROL) < 0)
+            return false;
+        guardEvent([this] { control_.SetItemIndex(0); });
+        return true;
+    }
+
+    static LRESULT CALLBACK keys(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                 UINT_PTR /*id*/, DWORD_PTR self) noexcept {
+        try {
+            auto* view = reinterpret_cast<ItemListView*>(self);
+            if (message == WM_GETDLGCODE && wParam == VK_RETURN)
+                return DefSubclassProc(window, message, wParam, lParam) | DLGC_WANTALLKEYS;
+            if (message == WM_KEYDOWN && view->keyPressed(wParam)) return 0;
+        } catch (...) {
+            // Nothing may unwind into the list box; it handles the key itself.
+        }
+        return DefSubclassProc(window, message, wParam, lParam);
+    }
+
     void showSelection() {
         SendMessageW(handle(), LB_SETCURSEL, static_cast<WPARAM>(control_.ItemIndex()), 0);
     }
@@ -160,40 +189,26 @@ private:
 // select it.
 class DirectoryListView final : public ItemListView<TDirectoryListBox> {
 public:
-    DirectoryListView(TDirectoryListBox& control, HWND parent) : ItemListView(control, parent) {
-        SetWindowSubclass(handle(), keys, 0, reinterpret_cast<DWORD_PTR>(this));
-    }
-    ~DirectoryListView() override { RemoveWindowSubclass(handle(), keys, 0); }
+    using ItemListView::ItemListView;
 
 protected:
     std::wstring rowText(int row) const override { return sys::toWide(item(row).name); }
     HICON rowIcon(int row) const override { return folderIcon(item(row).open); }
     int rowIndent(int row) const override { return item(row).level * levelIndent; }
     void opened() override { open(); }
+    // Enter is the list's, not the window's: a dialog would take it as its default button.
+    bool keyPressed(WPARAM key) override {
+        if (key != VK_RETURN) return ItemListView::keyPressed(key);
+        open();
+        return true;
+    }
 
 private:
-    const TDirectoryListBox::Item& item(int row) const { return control().Items()[row]; }
+    const TDirectoryListBox::Item& item(int row) const { return control().ShownItems()[row]; }
 
     void open() {
         const int row = control().ItemIndex();
         guardEvent([this, row] { control().OpenItem(row); });
-    }
-
-    // Enter is the list's, not the window's: a dialog would take it as its default button.
-    static LRESULT CALLBACK keys(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                                 UINT_PTR /*id*/, DWORD_PTR self) noexcept {
-        try {
-            auto* view = reinterpret_cast<DirectoryListView*>(self);
-            if (message == WM_GETDLGCODE && wParam == VK_RETURN)
-                return DefSubclassProc(window, message, wParam, lParam) | DLGC_WANTALLKEYS;
-            if (message == WM_KEYDOWN && wParam == VK_RETURN) {
-                view->open();
-                return 0;
-            }
-        } catch (...) {
-            // Nothing may unwind into the list box; it handles the key itself.
-        }
-        return DefSubclassProc(window, message, wParam, lParam);
     }
 };
 
@@ -202,7 +217,9 @@ public:
     using ItemListView::ItemListView;
 
 protected:
-    std::wstring rowText(int row) const override { return sys::toWide(control().Items()[row]); }
+    std::wstring rowText(int row) const override {
+        return sys::toWide(control().ShownItems()[row]);
+    }
     HICON rowIcon(int row) const override { return fileIcon(rowText(row)); }
 };
 

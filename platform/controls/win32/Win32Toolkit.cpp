@@ -4,9 +4,11 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <vector>
 
+#include "platform/controls/FileCtrl.h"
 #include "platform/controls/Toolkit.h"
 #include "platform/controls/win32/FileIcons.h"
 #include "platform/controls/win32/Fonts.h"
@@ -17,6 +19,14 @@ namespace {
 
 using win32::FormWindow;
 
+constexpr wchar_t taskWindowClass[] = L"QuillfenTasks";
+// A posted task waits in the task window's queue.
+constexpr UINT taskPosted = WM_APP + 1;
+// While one of the system's message boxes runs its own loop, the watched handles are looked
+// at this often.
+constexpr UINT watchPollMs = 100;
+constexpr UINT_PTR watchPollTimer = 1;
+
 // A modal showing of a form: the windows it disabled, and whether it has ended.
 struct ModalRun {
     const TForm* form;
@@ -26,6 +36,26 @@ struct ModalRun {
 
 class Win32Toolkit final : public Toolkit {
 public:
+    // A message-only window takes the posted tasks: every message loop dispatches to it, the
+    // system's message boxes' too, where a message posted to the thread alone would be lost.
+    Win32Toolkit() {
+        WNDCLASSEXW windowClass{};
+        windowClass.cbSize = sizeof(windowClass);
+        windowClass.lpfnWndProc = taskProcedure;
+        windowClass.hInstance = GetModuleHandleW(nullptr);
+        windowClass.lpszClassName = taskWindowClass;
+        RegisterClassExW(&windowClass);
+        taskWindow_ = CreateWindowExW(0, taskWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                      windowClass.hInstance, nullptr);
+        SetWindowLongPtrW(taskWindow_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    }
+
+    // The tasks still waiting go with the window.
+    ~Win32Toolkit() override {
+        DestroyWindow(taskWindow_);
+        UnregisterClassW(taskWindowClass, GetModuleHandleW(nullptr));
+    }
+
     void showForm(TForm& form) override { windowFor(form).present(); }
 
     // A modal form gives its owners back their input first, so that the system hands the
@@ -76,6 +106,22 @@ public:
         PostQuitMessage(0);
     }
 
+    void post(std::function<void()> task) override {
+        {
+            const std::lock_guard lock(tasksMutex_);
+            tasks_.push_back(std::move(task));
+        }
+        PostMessageW(taskWindow_, taskPosted, 0, 0);
+    }
+
+    void watchHandle(WaitHandle handle, std::function<void()> signalled) override {
+        const auto waitable = reinterpret_cast<HANDLE>(handle);
+        if (signalled)
+            watched_[waitable] = std::move(signalled);
+        else
+            watched_.erase(waitable);
+    }
+
     void showMessage(const std::string& caption, const std::string& text) override {
         showBox(caption, text, 0);
     }
@@ -120,15 +166,87 @@ private:
         ++depth_;
         MSG message;
         while (!quitting_ && !done()) {
-            if (GetMessageW(&message, nullptr, 0, 0) <= 0) {
-                quitting_ = true;
-                break;
+            switch (nextEvent(message)) {
+                case Event::quit:
+                    quitting_ = true;
+                    break;
+                case Event::message:
+                    if (takenAsRereadKey(message) || takenAsDialogKey(message)) break;
+                    TranslateMessage(&message);
+                    DispatchMessageW(&message);
+                    break;
+                case Event::handleSignalled:
+                    break;
             }
-            if (takenAsDialogKey(message)) continue;
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
         }
         leaveLoop();
+    }
+
+    enum class Event { message, quit, handleSignalled };
+
+    // The next message, or a watched handle signalled first, whose handler has then run.
+    Event nextEvent(MSG& message) {
+        for (;;) {
+            if (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+                return message.message == WM_QUIT ? Event::quit : Event::message;
+            std::vector<HANDLE> handles;
+            for (const auto& [handle, signalled] : watched_) handles.push_back(handle);
+            const auto count =
+                static_cast<DWORD>(std::min<std::size_t>(handles.size(), MAXIMUM_WAIT_OBJECTS - 1));
+            const DWORD woke = MsgWaitForMultipleObjectsEx(count, handles.data(), INFINITE,
+                                                           QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+            if (woke < WAIT_OBJECT_0 + count) {
+                runSignalled(handles[woke - WAIT_OBJECT_0]);
+                return Event::handleSignalled;
+            }
+        }
+    }
+
+    // The handler may stop the watch, or watch something else: it runs from a copy.
+    void runSignalled(HANDLE handle) {
+        const auto found = watched_.find(handle);
+        if (found == watched_.end()) return;
+        const std::function<void()> signalled = found->second;
+        win32::guardEvent(signalled);
+    }
+
+    // What the system's message boxes' loops cannot wait on is looked at on a timer.
+    void pollWatched() {
+        std::vector<HANDLE> handles;
+        for (const auto& [handle, signalled] : watched_) handles.push_back(handle);
+        for (const HANDLE handle : handles) {
+            if (WaitForSingleObject(handle, 0) == WAIT_OBJECT_0) runSignalled(handle);
+        }
+    }
+
+    void runPostedTask() {
+        std::function<void()> task;
+        {
+            const std::lock_guard lock(tasksMutex_);
+            if (tasks_.empty()) return;
+            task = std::move(tasks_.front());
+            tasks_.erase(tasks_.begin());
+        }
+        win32::guardEvent(task);
+    }
+
+    static LRESULT CALLBACK taskProcedure(HWND window, UINT message, WPARAM wParam,
+                                          LPARAM lParam) noexcept {
+        try {
+            auto* toolkit =
+                reinterpret_cast<Win32Toolkit*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+            if (toolkit != nullptr && message == taskPosted) {
+                toolkit->runPostedTask();
+                return 0;
+            }
+            if (toolkit != nullptr && message == WM_TIMER && wParam == watchPollTimer) {
+                toolkit->pollWatched();
+                return 0;
+            }
+        } catch (...) {
+            // Nothing may unwind into the system's frames.
+        }
+        return DefWindowProcW(window, message, wParam, lParam);
     }
 
     // The outermost loop takes what is left of a quit with it.
@@ -140,14 +258,29 @@ private:
         }
     }
 
+    // The form whose window holds the window a message is for, or null.
+    TForm* formOf(HWND window) const {
+        const HWND root = GetAncestor(window, GA_ROOT);
+        const auto found =
+            std::find_if(windows_.begin(), windows_.end(),
+                         [root](const auto& entry) { return entry.second->handle() == root; });
+        return found == windows_.end() ? nullptr : const_cast<TForm*>(found->first);
+    }
+
     // The keyboard of a dialog in the forms' windows: Tab, the arrows, Alt+F4.
     bool takenAsDialogKey(MSG& message) const {
         if (message.message < WM_KEYFIRST || message.message > WM_KEYLAST) return false;
-        const HWND root = GetAncestor(message.hwnd, GA_ROOT);
-        const bool form = std::any_of(windows_.begin(), windows_.end(), [root](const auto& entry) {
-            return entry.second->handle() == root;
-        });
-        return form && IsDialogMessageW(root, &message);
+        return formOf(message.hwnd) != nullptr &&
+               IsDialogMessageW(GetAncestor(message.hwnd, GA_ROOT), &message);
+    }
+
+    // F5, as in the system's file windows: the form's lists read their folders again.
+    bool takenAsRereadKey(const MSG& message) const {
+        if (message.message != WM_KEYDOWN || message.wParam != VK_F5) return false;
+        TForm* form = formOf(message.hwnd);
+        if (form == nullptr) return false;
+        win32::guardEvent([form] { rereadFileControls(*form); });
+        return true;
     }
 
     // Task-modal without an owner: centred on the screen, every window of the program disabled
@@ -156,15 +289,23 @@ private:
         if (quitting_) return;
         const HWND active = GetActiveWindow();
         ++depth_;
+        ++boxesShown_;
+        SetTimer(taskWindow_, watchPollTimer, watchPollMs, nullptr);
         MessageBoxW(nullptr, sys::toWide(text).c_str(), sys::toWide(caption).c_str(),
                     MB_OK | MB_TASKMODAL | icon);
+        if (--boxesShown_ == 0) KillTimer(taskWindow_, watchPollTimer);
         leaveLoop();
         if (active != nullptr && IsWindowVisible(active)) SetForegroundWindow(active);
     }
 
     std::map<const TForm*, std::unique_ptr<FormWindow>> windows_;
     std::vector<ModalRun*> modalRuns_;
+    std::map<HANDLE, std::function<void()>> watched_;
+    HWND taskWindow_ = nullptr;
+    std::mutex tasksMutex_;
+    std::vector<std::function<void()>> tasks_;  // guarded by tasksMutex_
     int depth_ = 0;
+    int boxesShown_ = 0;
     bool quitting_ = false;
 };
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "forms/Design.h"
@@ -15,6 +16,7 @@
 #include "platform/controls/FontFamilies.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/StdCtrls.h"
+#include "platform/controls/Toolkit.h"
 #include "platform/controls/win32/FileControlViews.h"
 #include "platform/controls/win32/Fonts.h"
 #include "platform/controls/win32/Win32Toolkit.h"
@@ -403,6 +405,83 @@ TEST_F(Win32ToolkitTest, QuittingTheEventLoopEndsEveryLoopAndBoxInside) {
     EXPECT_EQ(FindWindowW(L"#32770", nullptr), nullptr);
 }
 
+// Runs a modal loop until `done` holds or `timeout` passes, looking every 20 ms.
+bool modalUntil(TForm& modal, const std::function<bool()>& done, DWORD timeout = 5000) {
+    const DWORD start = GetTickCount();
+    std::function<void()> look;
+    look = [&] {
+        if (done() || GetTickCount() - start > timeout)
+            modal.Close();
+        else
+            soon(look);
+    };
+    soon(look);
+    modal.ShowModal();
+    return done();
+}
+
+TEST_F(Win32ToolkitTest, PostedTasksRunInOrderOnTheLoopsThreadFromAnyThread) {
+    shown(*form);
+    const DWORD loopThread = GetCurrentThreadId();
+    std::vector<int> ran;
+    bool onLoopThread = true;
+    std::thread poster([&] {
+        for (int task = 0; task < 3; ++task)
+            toolkit().post([&, task] {
+                ran.push_back(task);
+                onLoopThread = onLoopThread && GetCurrentThreadId() == loopThread;
+            });
+    });
+    poster.join();
+    EXPECT_TRUE(modalUntil(*tool, [&] { return ran.size() == 3; }));
+    EXPECT_EQ(ran, (std::vector<int>{0, 1, 2}));
+    EXPECT_TRUE(onLoopThread);
+
+    // A message box runs a loop of its own, and the tasks run there too.
+    const SeenBox box = seeBoxAndPressOk([&] {
+        toolkit().post([&] { ran.push_back(3); });
+        ShowMessage("Файл не скопированы");
+    });
+    EXPECT_EQ(ran.size(), 4u);
+}
+
+// A watched event, signalled while a modal loop or a message box runs, runs its handler, which
+// takes the signal; a handle no longer watched runs nothing.
+TEST_F(Win32ToolkitTest, AWatchedHandleRunsItsHandlerInEveryLoopUntilItIsNoLongerWatched) {
+    shown(*form);
+    const HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    const auto handle = reinterpret_cast<WaitHandle>(event);
+    int signals = 0;
+    toolkit().watchHandle(handle, [&] {
+        ResetEvent(event);
+        ++signals;
+    });
+    soon([&] { SetEvent(event); });
+    EXPECT_TRUE(modalUntil(*tool, [&] { return signals == 1; }));
+
+    // The box stays until the handler has run, or a second has passed.
+    const DWORD start = GetTickCount();
+    std::function<void()> closeWhenSignalled;
+    closeWhenSignalled = [&] {
+        const HWND box = FindWindowW(L"#32770", nullptr);
+        if (box != nullptr && (signals == 2 || GetTickCount() - start > 1000))
+            PostMessageW(box, WM_COMMAND, IDOK, 0);
+        else
+            soon(closeWhenSignalled);
+    };
+    soon([&] { SetEvent(event); });
+    soon(closeWhenSignalled);
+    ShowMessage("Файл не скопированы");
+    EXPECT_EQ(signals, 2) << "the handle was not looked at while the box was open";
+
+    toolkit().watchHandle(handle, {});
+    SetEvent(event);
+    modalUntil(
+        *tool, [] { return false; }, 300);
+    EXPECT_EQ(signals, 2);
+    CloseHandle(event);
+}
+
 // A folder list over a scratch folder: C:\...\Temp\quillfen-x, then alpha, beta, Gamma.
 class FileListsTest : public Win32ToolkitTest {
 protected:
@@ -419,6 +498,19 @@ protected:
         window = shown(*form);
         folderList = findChild(window, L"ListBox");
         fileList = GetWindow(folderList, GW_HWNDNEXT);
+        // The lists read their folders in the background and show the rows when they come.
+        EXPECT_TRUE(pumpUntil([this] { return count(fileList) == 3; }));
+    }
+
+    // Runs the thread's messages until `done` holds or five seconds pass.
+    static bool pumpUntil(const std::function<bool()>& done) {
+        const DWORD start = GetTickCount();
+        MSG message;
+        while (!done() && GetTickCount() - start < 5000) {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+        }
+        return done();
     }
 
     int count(HWND list) { return static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0)); }
@@ -436,6 +528,26 @@ TEST_F(FileListsTest, TheListBoxesHaveTheControlsRowsWithoutDataOfTheirOwn) {
     EXPECT_EQ(count(fileList), 3);
     EXPECT_EQ(selected(folderList), folders->ItemIndex());
     EXPECT_EQ(selected(fileList), -1);
+}
+
+TEST_F(FileListsTest, TheFileListFollowsTheDiskAndF5ReadsItAgain) {
+    testing_support::writeFile(scratch / "delta.w3g", "replay");
+    EXPECT_TRUE(modalUntil(*tool, [&] { return count(fileList) == 4; }))
+        << "a new replay did not show";
+
+    // Hiding a file changes no name, so no watch tells of it; F5 reads the lists again.
+    testing_support::addAttributes(scratch / "beta.w3g", FILE_ATTRIBUTE_HIDDEN);
+    modalUntil(
+        *tool, [] { return false; }, 300);
+    ASSERT_EQ(count(fileList), 4);
+    soon([&] { PostMessageW(fileList, WM_KEYDOWN, VK_F5, 0); });
+    EXPECT_TRUE(modalUntil(*tool, [&] { return count(fileList) == 3; }));
+}
+
+TEST_F(FileListsTest, TheFirstArrowSelectsTheFirstFile) {
+    SetFocus(fileList);
+    SendMessageW(fileList, WM_KEYDOWN, VK_DOWN, 0);
+    EXPECT_EQ(files->FileName(), scratch / "alpha.w3g");
 }
 
 TEST_F(FileListsTest, ArrowsSelectTypedLettersFindAndEnterOpensAFolder) {
