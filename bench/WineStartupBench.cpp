@@ -1,9 +1,8 @@
 // Start-up of quillfen.exe under Wine against its floor, a bare Win32 window program, both on
-// the same warm Wine server and desktop: the time from exec to the main window mapped. The
-// program fills its lists before it shows its window (the forms read their folders when they
-// are made, and the first activation, which applies the settings, runs inside the first
-// ShowWindow), so mapped means filled. Each round runs both, one after the other; the medians
-// and their ratio are printed.
+// the same warm Wine server and desktop: the time from exec to the main window mapped and,
+// for quillfen.exe, its file list painted with the first replays (the lists read their
+// folders in the background and show the rows when they come). Each round runs both, one
+// after the other; the medians and their ratio are printed.
 //
 // Usage: wine_startup_bench [rounds]   (default 15)
 #include <algorithm>
@@ -55,13 +54,24 @@ void preparePrefix(const std::map<std::string, std::string>& env) {
     fs::remove(prefix / "drive_c" / "windows" / "quillfen.ini");
 }
 
-// One start: exec to the window mapped, then the window closed and the program gone.
+// Whether the first row of the main window's file list shows its name: dark pixels where the
+// name is drawn on the list's white.
+bool firstFileShown(const Desktop& desktop, const std::string& window) {
+    const CommandResult darkest = runCommand({"import", "-window", window, "-crop", "60x9+162+71",
+                                              "-format", "%[fx:minima.intensity]", "info:"},
+                                             desktop.environment());
+    return darkest.exitCode == 0 && !darkest.output.empty() && std::stod(darkest.output) < 0.5;
+}
+
+// One start: exec to the window mapped (and filled, when told how to tell), then the window
+// closed and the program gone.
 double startUp(const Desktop& desktop, const std::map<std::string, std::string>& env,
-               const std::string& program, const std::string& title) {
+               const std::string& program, const std::string& title, bool waitForFiles) {
     const auto start = Clock::now();
     Process process({"wine", program}, env, prefix / "drive_c" / "Replays");
     std::optional<std::string> window;
-    while (!(window = desktop.findWindow(title))) {
+    while (!(window = desktop.findWindow(title)) ||
+           (waitForFiles && !firstFileShown(desktop, *window))) {
         if (Clock::now() - start > 60s) throw std::runtime_error(program + " showed no window");
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
@@ -84,13 +94,13 @@ int main(int argc, char** argv) {
     preparePrefix(env);
     // The server stays up between the programs, and each has run once before it is measured.
     Process({"wineserver", "-p"}, env).waitForExit(30s);
-    startUp(desktop, env, QUILLFEN_WINDOWS_EXE, "^Quillfen - ");
-    startUp(desktop, env, QUILLFEN_BARE_WINDOW_EXE, "^Bare window$");
+    startUp(desktop, env, QUILLFEN_WINDOWS_EXE, "^Quillfen - ", true);
+    startUp(desktop, env, QUILLFEN_BARE_WINDOW_EXE, "^Bare window$", false);
 
     std::vector<double> quillfen, bare;
     for (int round = 0; round < rounds; ++round) {
-        quillfen.push_back(startUp(desktop, env, QUILLFEN_WINDOWS_EXE, "^Quillfen - "));
-        bare.push_back(startUp(desktop, env, QUILLFEN_BARE_WINDOW_EXE, "^Bare window$"));
+        quillfen.push_back(startUp(desktop, env, QUILLFEN_WINDOWS_EXE, "^Quillfen - ", true));
+        bare.push_back(startUp(desktop, env, QUILLFEN_BARE_WINDOW_EXE, "^Bare window$", false));
     }
     runCommand({"wineserver", "-k"}, env);
 
