@@ -49,7 +49,7 @@ std::vector<std::wstring> installedFamiliesFor(const TFont& font) {
 
 HFONT withFamily(const TFont& font, const std::wstring& family) {
     const unsigned char charset = windowsCharset(font.Charset);
-    const FontKey key{family, font.Height, font.Style, charset};
+    const FontKey key{family, scaled(font.Height), font.Style, charset};
     HFONT& made = madeFonts[key];
     if (made == nullptr)
         made = CreateFontW(

@@ -78,10 +78,11 @@ DWORD formStyle(const TForm& form) {
     return WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
 }
 
+// Tab goes into the panels' controls (WS_EX_CONTROLPARENT) as into a dialog's.
 DWORD formExtendedStyle(const TForm& form) {
-    const DWORD controlParent = WS_EX_CONTROLPARENT;
-    return form.BorderStyle() == TFormBorderStyle::bsToolWindow ? controlParent | WS_EX_TOOLWINDOW
-                                                                : controlParent;
+    const DWORD toolWindow =
+        form.BorderStyle() == TFormBorderStyle::bsToolWindow ? WS_EX_TOOLWINDOW : 0;
+    return WS_EX_CONTROLPARENT | toolWindow;
 }
 
 FormWindow::FormWindow(TForm& form, HWND owner) : WindowView(form), form_(form) {

@@ -20,6 +20,7 @@
 #include "platform/controls/win32/FileControlViews.h"
 #include "platform/controls/win32/Fonts.h"
 #include "platform/controls/win32/Win32Toolkit.h"
+#include "platform/controls/win32/WindowView.h"
 #include "platform/system/win32/WideText.h"
 #include "tests/support/FakeToolkit.h"
 #include "tests/system/win32/ScratchFolder.h"
@@ -245,6 +246,21 @@ TEST_F(Win32ToolkitTest, TheMainWindowHasTheDesignsClientSizeAndIsCentredOnTheWo
     EXPECT_TRUE(style & WS_MINIMIZEBOX);
     EXPECT_FALSE(style & (WS_MAXIMIZEBOX | WS_THICKFRAME)) << "the window keeps its size";
     expectNear(centreOf(windowRect(window)), centreOf(workArea()));
+}
+
+// The program is aware of the system's DPI: at 144 DPI its windows grow by half, as the
+// system would otherwise stretch them, blurred.
+TEST_F(Win32ToolkitTest, TheWindowsGrowWithTheSystemsDpi) {
+    win32::setScreenDpi(144);
+    const HWND window = shown(*form);
+    win32::setScreenDpi(USER_DEFAULT_SCREEN_DPI);
+    RECT client;
+    GetClientRect(window, &client);
+    EXPECT_EQ(client.right, 588);
+    EXPECT_EQ(client.bottom, 74);
+    RECT button;
+    GetWindowRect(findChild(window, L"QuillfenSpeedButton"), &button);
+    EXPECT_EQ(button.right - button.left, 86);
 }
 
 TEST_F(Win32ToolkitTest, AToolWindowIsCentredOnceThenShowsWhereItWasLeft) {
