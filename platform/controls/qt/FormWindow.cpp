@@ -1,5 +1,6 @@
 #include "platform/controls/qt/FormWindow.h"
 
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -196,6 +197,15 @@ bool FormWindow::event(QEvent* event) {
 void FormWindow::closeEvent(QCloseEvent* event) {
     event->ignore();
     if (!Application->Terminated()) guardEvent([this] { form_.Close(); });
+}
+
+bool FormWindow::isMainWindow() const { return Application->MainForm() == &form_; }
+
+QAccessibleInterface* formWindowAccessible(const QString& /*className*/, QObject* object) {
+    auto* window = dynamic_cast<FormWindow*>(object);
+    if (window == nullptr) return nullptr;
+    return new QAccessibleWidget(
+        window, window->isMainWindow() ? QAccessible::Window : QAccessible::Dialog);
 }
 
 void FormWindow::activate() {

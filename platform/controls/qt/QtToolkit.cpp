@@ -1,5 +1,6 @@
 #include "platform/controls/qt/QtToolkit.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QEventLoop>
 #include <QIcon>
@@ -13,6 +14,7 @@
 
 #include "platform/controls/Forms.h"
 #include "platform/controls/Toolkit.h"
+#include "platform/controls/qt/DesktopLook.h"
 #include "platform/controls/qt/FormWindow.h"
 #include "platform/controls/qt/QtStyling.h"
 #include "platform/controls/qt/SessionWatch.h"
@@ -24,7 +26,10 @@ public:
     QtToolkit() : sessionWatch_([] { guardEvent([] { Application->Terminate(); }); }) {
         // The application decides when it ends, not the last window.
         QApplication::setQuitOnLastWindowClosed(false);
+        QAccessible::installFactory(formWindowAccessible);
     }
+
+    ~QtToolkit() override { QAccessible::removeFactory(formWindowAccessible); }
 
     void showForm(TForm& form) override { windowFor(form).present(); }
 
@@ -108,6 +113,7 @@ private:
         runLoop(loop);
     }
 
+    DesktopLook desktopLook_;
     std::map<const TForm*, std::unique_ptr<FormWindow>> windows_;
     std::map<const TForm*, QEventLoop*> modalLoops_;
     std::vector<QEventLoop*> loops_;
