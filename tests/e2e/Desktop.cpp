@@ -177,6 +177,50 @@ void Desktop::click(const std::string& window, int x, int y, int count) const {
              std::to_string(y), "click", "--repeat", std::to_string(count), "--delay", "80", "1"});
 }
 
+void Desktop::clickWithoutActivating(const std::string& window, int x, int y) const {
+    xdotool({"mousemove", "--window", window, std::to_string(x), std::to_string(y), "click", "1"});
+}
+
+void Desktop::minimise(const std::string& window) const {
+    xdotool({"windowminimize", "--sync", window});
+}
+
+void Desktop::bringBack(const std::string& window) const { xdotool({"windowactivate", window}); }
+
+std::optional<std::string> Desktop::activeWindow() const {
+    const CommandResult active = xdotool({"getactivewindow"});
+    if (active.exitCode != 0 || active.output.empty()) return std::nullopt;
+    return firstLine(active.output);
+}
+
+std::vector<std::string> Desktop::stackingOrder() const {
+    // "_NET_CLIENT_LIST_STACKING(WINDOW): window id # 0x400006, 0x400010"
+    const std::string list =
+        runCommand({"xprop", "-root", "_NET_CLIENT_LIST_STACKING"}, environment()).output;
+    std::vector<std::string> windows;
+    for (std::size_t hex = list.find("0x"); hex != std::string::npos;
+         hex = list.find("0x", hex + 2))
+        windows.push_back(std::to_string(std::stoul(list.substr(hex), nullptr, 16)));
+    return windows;
+}
+
+std::optional<std::string> Desktop::transientFor(const std::string& window) const {
+    const CommandResult property =
+        runCommand({"xprop", "-id", window, "WM_TRANSIENT_FOR"}, environment());
+    // "WM_TRANSIENT_FOR(WINDOW): window id # 0x1a00007"
+    const std::size_t hex = property.output.find("# 0x");
+    if (property.exitCode != 0 || hex == std::string::npos) return std::nullopt;
+    return std::to_string(std::stoul(property.output.substr(hex + 2), nullptr, 16));
+}
+
+bool Desktop::isShowing(const std::string& window) const {
+    const CommandResult visible = xdotool({"search", "--onlyvisible", "--name", "."});
+    const std::string state =
+        runCommand({"xprop", "-id", window, "_NET_WM_STATE"}, environment()).output;
+    return ("\n" + visible.output).find("\n" + window + "\n") != std::string::npos &&
+           state.find("_NET_WM_STATE_HIDDEN") == std::string::npos;
+}
+
 void Desktop::key(const std::string& window, const std::string& keys) const {
     xdotool({"windowactivate", "--sync", window, "key", "--clearmodifiers", keys});
 }

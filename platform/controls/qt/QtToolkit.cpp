@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QWindow>
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -41,6 +42,7 @@ public:
         if (quitting_) return;
         FormWindow& window = windowFor(form);
         window.setWindowModality(Qt::ApplicationModal);
+        keepWithMainWindow(window);
         window.present();
         QEventLoop loop;
         modalLoops_[&form] = &loop;
@@ -90,6 +92,16 @@ private:
         return *window;
     }
 
+    // A modal window belongs to the main window, not to a hidden window of Qt's: the window
+    // manager keeps it above the main window and brings it back with it.
+    void keepWithMainWindow(QWidget& modal) const {
+        const TForm* mainForm = Application->MainForm();
+        const FormWindow* mainWindow = mainForm != nullptr ? windowOf(*mainForm) : nullptr;
+        if (mainWindow == nullptr || mainWindow == &modal) return;
+        modal.winId();  // the native window, whose owner is set before it first shows
+        modal.windowHandle()->setTransientParent(mainWindow->windowHandle());
+    }
+
     void runLoop(QEventLoop& loop) {
         if (quitting_) return;
         loops_.push_back(&loop);
@@ -107,6 +119,7 @@ private:
         box.button(QMessageBox::Ok)->setIcon(QIcon());
         box.setTextFormat(Qt::PlainText);
         box.setWindowModality(Qt::ApplicationModal);
+        keepWithMainWindow(box);
         QEventLoop loop;
         QObject::connect(&box, &QDialog::finished, &loop, &QEventLoop::quit);
         box.show();
