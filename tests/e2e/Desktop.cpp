@@ -204,13 +204,20 @@ std::vector<std::string> Desktop::stackingOrder() const {
     return windows;
 }
 
+std::string Desktop::property(const std::string& window, const std::string& name) const {
+    // Long enough for every size of an icon.
+    const CommandResult shown =
+        runCommand({"xprop", "-len", "4000000", "-id", window, name}, environment());
+    const bool missing = shown.exitCode != 0 || shown.output.find("not found") != std::string::npos;
+    return missing ? std::string() : shown.output;
+}
+
 std::optional<std::string> Desktop::transientFor(const std::string& window) const {
-    const CommandResult property =
-        runCommand({"xprop", "-id", window, "WM_TRANSIENT_FOR"}, environment());
     // "WM_TRANSIENT_FOR(WINDOW): window id # 0x1a00007"
-    const std::size_t hex = property.output.find("# 0x");
-    if (property.exitCode != 0 || hex == std::string::npos) return std::nullopt;
-    return std::to_string(std::stoul(property.output.substr(hex + 2), nullptr, 16));
+    const std::string owner = property(window, "WM_TRANSIENT_FOR");
+    const std::size_t hex = owner.find("# 0x");
+    if (hex == std::string::npos) return std::nullopt;
+    return std::to_string(std::stoul(owner.substr(hex + 2), nullptr, 16));
 }
 
 bool Desktop::isShowing(const std::string& window) const {

@@ -88,6 +88,8 @@ public:
     std::optional<std::string> activeWindow() const;
     // The managed windows from the bottom of the stack to the top.
     std::vector<std::string> stackingOrder() const;
+    // What xprop prints of a window's property, empty when the window lacks it.
+    std::string property(const std::string& window, const std::string& name) const;
     // The window a window is transient for (its WM_TRANSIENT_FOR), as xdotool names windows;
     // empty when it has none.
     std::optional<std::string> transientFor(const std::string& window) const;
