@@ -71,13 +71,14 @@ const char* const desktopStyles[] = {"Fusion",
 
 class UnderDesktopStyle : public FormWindows, public testing::WithParamInterface<const char*> {
 protected:
-    // The desktop's choice, as Qt starts with it: its style and that style's palette; then
-    // the toolkit makes its own choice, as it does when it starts.
+    // The desktop's choice, as Qt starts with it: its style, and the palette that style
+    // gives the application when nothing sets one; then the toolkit makes its own choice, as
+    // it does when it starts.
     void SetUp() override {
         if (!QStyleFactory::keys().contains(GetParam(), Qt::CaseInsensitive))
             GTEST_SKIP() << GetParam() << " is not installed";
         QApplication::setStyle(GetParam());
-        QApplication::setPalette(QApplication::style()->standardPalette());
+        QApplication::setPalette(QPalette());
         useFusionInDesktopColours();
         showWindows();
     }

@@ -125,7 +125,9 @@ QColor toQColor(TColor color) {
 }
 
 void useFusionInDesktopColours() {
-    const QPalette desktopColours = QApplication::palette();
+    QPalette desktopColours = QApplication::palette();
+    // Every colour counts as set: Qt would fill the unset ones from Fusion's own palette.
+    desktopColours.setResolveMask(~QPalette::ResolveMask{0});
     QApplication::setStyle(QStyleFactory::create("Fusion"));
     QApplication::setPalette(withReadableTexts(desktopColours));
 }
