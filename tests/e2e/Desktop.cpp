@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 
@@ -191,6 +192,26 @@ std::optional<std::string> Desktop::activeWindow() const {
     const CommandResult active = xdotool({"getactivewindow"});
     if (active.exitCode != 0 || active.output.empty()) return std::nullopt;
     return firstLine(active.output);
+}
+
+std::pair<int, int> Desktop::frameCentre(const std::string& window) const {
+    // "  Absolute upper-left X:  411\n  Absolute upper-left Y:  286\n ... Width: 201\n
+    // Height: 195", the client's; the frame's extents are "... = left, right, top, bottom".
+    const std::string client = runCommand({"xwininfo", "-id", window}, environment()).output;
+    const auto number = [&](const std::string& label) {
+        return std::stoi(client.substr(client.find(label) + label.size()));
+    };
+    int left = 0, right = 0, top = 0, bottom = 0;
+    const std::string extents = property(window, "_NET_FRAME_EXTENTS");
+    std::sscanf(extents.c_str() + extents.find('=') + 1, "%d, %d, %d, %d", &left, &right, &top,
+                &bottom);
+    return {number("Absolute upper-left X:") - left + (left + number("Width:") + right) / 2,
+            number("Absolute upper-left Y:") - top + (top + number("Height:") + bottom) / 2};
+}
+
+std::pair<int, int> Desktop::screenCentre() const {
+    const std::string size = xdotool({"getdisplaygeometry"}).output;  // "1280 800"
+    return {std::stoi(size) / 2, std::stoi(size.substr(size.find(' '))) / 2};
 }
 
 std::vector<std::string> Desktop::stackingOrder() const {

@@ -86,6 +86,9 @@ public:
     void bringBack(const std::string& window) const;
     // The window that has the focus, or empty.
     std::optional<std::string> activeWindow() const;
+    // The centre of the window with its frame, in screen coordinates, and the screen's.
+    std::pair<int, int> frameCentre(const std::string& window) const;
+    std::pair<int, int> screenCentre() const;
     // The managed windows from the bottom of the stack to the top.
     std::vector<std::string> stackingOrder() const;
     // What xprop prints of a window's property, empty when the window lacks it.

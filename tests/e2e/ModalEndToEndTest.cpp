@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "tests/e2e/QuillfenSession.h"
 
@@ -56,6 +57,36 @@ TEST_F(ModalEndToEnd, TheChooserComesBackWithTheMainWindowAndTakesInput) {
     clickChooserSelect(*chooser);
     EXPECT_TRUE(desktop().waitUntilGone(chooserTitle));
     EXPECT_TRUE(program().running());
+}
+
+// Belonging to the main window does not move them: both stay centred on the screen.
+TEST_F(ModalEndToEnd, TheChooserAndTheMessageBoxAreCentredOnTheScreen) {
+    fs::copy_file(replays() / "alpha.w3g", gameReplays() / "alpha.w3g");
+    const std::string window = startAndWaitForMainWindow();
+    const auto expectCentred = [&](const std::string& modal) {
+        std::pair<int, int> centre;
+        // The window manager frames a window a moment after it shows.
+        EXPECT_TRUE(eventually(
+            [&] {
+                centre = desktop().frameCentre(modal);
+                const auto [x, y] = desktop().screenCentre();
+                return std::abs(centre.first - x) <= 1 && std::abs(centre.second - y) <= 1;
+            },
+            3s))
+            << modal << " centred at " << centre.first << "," << centre.second;
+    };
+    clickChoose(window);
+    const auto chooser = desktop().waitForWindow(chooserTitle);
+    ASSERT_TRUE(chooser);
+    expectCentred(*chooser);
+    desktop().close(*chooser);
+    ASSERT_TRUE(desktop().waitUntilGone(chooserTitle));
+
+    clickFile(window, 0);
+    clickCopy(window);
+    const auto box = desktop().waitForWindow(messageBoxTitle);
+    ASSERT_TRUE(box);
+    expectCentred(*box);
 }
 
 TEST_F(ModalEndToEnd, TheMessageBoxComesBackWithTheMainWindowAndTakesInput) {

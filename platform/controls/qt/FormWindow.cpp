@@ -137,7 +137,9 @@ void FormWindow::present() {
     show();
     activateWindow();
     QTimer::singleShot(activationFallbackMs, this, [this] {
-        centringFrame_ = false;
+        // A frame can come without a move: openbox frames a transient window where it is.
+        if (std::exchange(centringFrame_, false) && frameGeometry().size() != size())
+            centreOnDesktop();
         if (isVisible() && !managedByWindowManager(*this)) activate();
     });
 }

@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QWindow>
 #include <algorithm>
 #include <map>
@@ -94,12 +95,32 @@ private:
 
     // A modal window belongs to the main window, not to a hidden window of Qt's: the window
     // manager keeps it above the main window and brings it back with it.
-    void keepWithMainWindow(QWidget& modal) const {
-        const TForm* mainForm = Application->MainForm();
-        const FormWindow* mainWindow = mainForm != nullptr ? windowOf(*mainForm) : nullptr;
-        if (mainWindow == nullptr || mainWindow == &modal) return;
+    // True when it has an owner now.
+    bool keepWithMainWindow(QWidget& modal) const {
+        const FormWindow* mainWindow = this->mainWindow();
+        if (mainWindow == nullptr || mainWindow == &modal) return false;
         modal.winId();  // the native window, whose owner is set before it first shows
         modal.windowHandle()->setTransientParent(mainWindow->windowHandle());
+        return true;
+    }
+
+    const FormWindow* mainWindow() const {
+        const TForm* mainForm = Application->MainForm();
+        return mainForm != nullptr ? windowOf(*mainForm) : nullptr;
+    }
+
+    // Qt would centre a box that has an owner on its owner. The box's frame is not there
+    // before it shows; the main window's, from the same window manager, stands in for it.
+    void centreOnScreen(QMessageBox& box) const {
+        const FormWindow& owner = *mainWindow();
+        const QMargins frame(owner.geometry().left() - owner.frameGeometry().left(),
+                             owner.geometry().top() - owner.frameGeometry().top(),
+                             owner.frameGeometry().right() - owner.geometry().right(),
+                             owner.frameGeometry().bottom() - owner.geometry().bottom());
+        box.adjustSize();
+        QRect framed = QRect(QPoint(), box.size()).marginsAdded(frame);
+        framed.moveCenter(box.screen()->availableGeometry().center());
+        box.move(framed.topLeft() + QPoint(frame.left(), frame.top()));
     }
 
     void runLoop(QEventLoop& loop) {
@@ -119,7 +140,7 @@ private:
         box.button(QMessageBox::Ok)->setIcon(QIcon());
         box.setTextFormat(Qt::PlainText);
         box.setWindowModality(Qt::ApplicationModal);
-        keepWithMainWindow(box);
+        if (keepWithMainWindow(box)) centreOnScreen(box);
         QEventLoop loop;
         QObject::connect(&box, &QDialog::finished, &loop, &QEventLoop::quit);
         box.show();
