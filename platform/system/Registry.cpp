@@ -1,16 +1,17 @@
 #include "platform/system/Registry.h"
 
 #include "platform/system/Error.h"
-#include "platform/system/Host.h"
 
-TRegIniFile::TRegIniFile(const std::string& keyPath)
-    : hive_(sys::RegistryHive::load(sys::currentHost().userHive)),
-      currentKey_(hive_.hasKey(keyPath) ? keyPath : std::string()) {}
+#ifdef _WIN32
+#include "platform/system/win32/Registry.inc"
+#else
+#include "platform/system/posix/Registry.inc"
+#endif
 
 std::string TRegIniFile::ReadString(const std::string& Section, const std::string& Ident,
                                     const std::string& Default) const {
     const bool fromRoot = Section.starts_with('\\') || currentKey_.empty();
-    const auto value = hive_.value(fromRoot ? Section : currentKey_ + '\\' + Section, Ident);
+    const auto value = storedValue(fromRoot ? Section : currentKey_ + '\\' + Section, Ident);
     if (!value) return Default;
     if (value->data.empty()) return {};
     if (value->type != sys::RegistryType::String && value->type != sys::RegistryType::ExpandString)
