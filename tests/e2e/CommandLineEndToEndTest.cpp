@@ -2,6 +2,8 @@
 // no display to open a window on; anything else is ignored and the window opens.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "tests/e2e/QuillfenSession.h"
 
 using namespace e2e;
@@ -13,6 +15,9 @@ struct AnswerCase {
     std::vector<std::string> arguments;
     std::string answerStart;
 };
+
+// ctest names the case by this, not by its bytes.
+void PrintTo(const AnswerCase& answer, std::ostream* out) { *out << answer.name; }
 
 class CommandLineAnswer : public ::testing::TestWithParam<AnswerCase> {};
 

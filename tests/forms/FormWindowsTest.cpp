@@ -17,6 +17,7 @@
 #include <QToolButton>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <vector>
 
 #include "forms/Unit1.h"
@@ -217,6 +218,9 @@ struct ContrastCase {
     double ratio;
 };
 
+// ctest names a case by these, not by its bytes.
+void PrintTo(const ContrastCase& pair, std::ostream* out) { *out << pair.name; }
+
 class Contrast : public testing::TestWithParam<ContrastCase> {};
 
 TEST_P(Contrast, IsWcagsRatio) {
@@ -269,6 +273,8 @@ struct AccessibleCase {
     QString accessibleName;
     QAccessible::Role role;
 };
+
+void PrintTo(const AccessibleCase& control, std::ostream* out) { *out << control.name; }
 
 class Accessible : public FormWindows, public testing::WithParamInterface<AccessibleCase> {};
 
