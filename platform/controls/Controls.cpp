@@ -67,7 +67,7 @@ void TControl::SetAccessibleName(std::string name) {
     Changed();
 }
 
-void TControl::Changed(ControlChange change) {
+void TControl::Changed(ControlChange change) const {
     if (view_ != nullptr) view_->changed(change);
 }
 

@@ -106,7 +106,8 @@ public:
     virtual void Accept(ControlVisitor& visitor) = 0;
 
 protected:
-    void Changed(ControlChange change = ControlChange::Appearance);
+    // Tells the view, if any; the control itself does not change.
+    void Changed(ControlChange change = ControlChange::Appearance) const;
 
 private:
     friend class TWinControl;

@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "platform/controls/StdCtrls.h"
+#include "platform/controls/Toolkit.h"
 #include "platform/system/CurrentFolder.h"
 #include "platform/system/DriveLetters.h"
 #include "platform/system/FolderListing.h"
+#include "platform/system/FolderWatch.h"
 #include "platform/system/Paths.h"
 
 namespace {
@@ -23,6 +25,31 @@ std::size_t lastPartStart(const std::string& path) {
 bool hasWildcard(const std::string& name) { return name.find_first_of("*?") != std::string::npos; }
 
 }  // namespace
+
+// ---- FolderFollower ----
+
+FolderFollower::FolderFollower(std::function<void()> changed) : changed_(std::move(changed)) {}
+
+FolderFollower::~FolderFollower() { stop(); }
+
+void FolderFollower::follow(const std::string& folder) {
+    stop();
+    toolkit_ = installedToolkit();
+    if (toolkit_ == nullptr) return;
+    watch_ = std::make_unique<sys::FolderWatch>(folder);
+    if (watch_->handle() == sys::FolderWatch::noHandle) return;
+    toolkit_->watchHandle(watch_->handle(), [this] {
+        if (watch_->takeChanges()) changed_();
+    });
+}
+
+// A toolkit that has gone (or given way to another) watches nothing any more.
+void FolderFollower::stop() {
+    if (watch_ && watch_->handle() != sys::FolderWatch::noHandle && toolkit_ != nullptr &&
+        toolkit_ == installedToolkit())
+        toolkit_->watchHandle(watch_->handle(), {});
+    watch_.reset();
+}
 
 // ---- TDriveComboBox ----
 
@@ -79,6 +106,7 @@ TDirectoryListBox::TDirectoryListBox(TComponent* owner, TWinControl* parent)
     : TWinControl(owner, parent), directory_(sys::currentFolder()) {
     SetColor(TColor::clWindow);
     readItems();
+    follower_.follow(directory_);
 }
 
 TDirectoryListBox::~TDirectoryListBox() {
@@ -129,8 +157,18 @@ void TDirectoryListBox::SetItemHeight(int height) {
     Changed();
 }
 
+const std::vector<TDirectoryListBox::Item>& TDirectoryListBox::Items() const {
+    subfolders_.names();
+    return items_;
+}
+
+const std::vector<TDirectoryListBox::Item>& TDirectoryListBox::ShownItems() const {
+    subfolders_.namesSoFar();
+    return items_;
+}
+
 std::string TDirectoryListBox::ItemPath(int index) const {
-    const Item& item = items_.at(index);
+    const Item& item = Items().at(index);
     if (!item.open) return joinPath(directory_, item.name);
     std::string path = items_.front().name;
     for (int level = 1; level <= item.level; ++level) path = joinPath(path, items_[level].name);
@@ -138,14 +176,33 @@ std::string TDirectoryListBox::ItemPath(int index) const {
 }
 
 void TDirectoryListBox::SetItemIndex(int index) {
-    if (index == itemIndex_ || index < -1 || index >= static_cast<int>(items_.size())) return;
+    if (index == itemIndex_ || index < -1 || index >= static_cast<int>(Items().size())) return;
     itemIndex_ = index;
     Changed(ControlChange::Selection);
 }
 
 void TDirectoryListBox::OpenItem(int index) {
-    if (index < 0 || index >= static_cast<int>(items_.size())) return;
+    if (index < 0 || index >= static_cast<int>(Items().size())) return;
     SetDirectory(ItemPath(index));
+}
+
+// Read at once, so that the selection is found again among the new entries.
+void TDirectoryListBox::Update() {
+    const std::vector<Item> before = Items();
+    const int selected = itemIndex_;
+    readItems();
+    const std::vector<Item>& items = Items();
+    // A level of the path stays where it was; a subfolder is found again by its name, and
+    // when it is gone the current folder is selected.
+    if (selected >= 0 && before[selected].open) {
+        itemIndex_ = selected;
+    } else if (selected >= 0) {
+        const auto found = std::find_if(items.begin(), items.end(), [&](const Item& item) {
+            return !item.open && item.name == before[selected].name;
+        });
+        if (found != items.end()) itemIndex_ = static_cast<int>(found - items.begin());
+    }
+    Changed(ControlChange::Selection);
 }
 
 void TDirectoryListBox::Accept(ControlVisitor& visitor) { visitor.visit(*this); }
@@ -154,15 +211,20 @@ void TDirectoryListBox::moveTo(const std::string& folder, bool driveFollows) {
     if (folder == directory_ || !sys::setCurrentFolder(folder)) return;
     directory_ = folder;
     readItems();
+    follower_.follow(directory_);
     Changed(ControlChange::Contents);
     if (fileList_) fileList_->SetDirectory(directory_);
     if (driveCombo_ && driveFollows) driveCombo_->showDrive(sys::driveLetterOf(directory_));
 }
 
+// The levels are known from the path; the subfolders are read when wanted.
 void TDirectoryListBox::readItems() {
     items_.clear();
     itemIndex_ = -1;
-    if (directory_.size() < 3) return;
+    if (directory_.size() < 3) {
+        subfolders_.reset([] { return std::vector<std::string>(); });
+        return;
+    }
     items_.push_back({directory_.substr(0, 3), 0, true});
     std::size_t start = 3;
     while (start < directory_.size()) {
@@ -172,9 +234,15 @@ void TDirectoryListBox::readItems() {
         start = end + 1;
     }
     itemIndex_ = static_cast<int>(items_.size()) - 1;
-    const int subfolderLevel = itemIndex_ + 1;
-    for (std::string& name : sys::subfolders(directory_))
-        items_.push_back({std::move(name), subfolderLevel, false});
+    subfolders_.reset([folder = directory_] { return sys::subfolders(folder); });
+}
+
+// Each subfolder sits one level below the last of the path.
+void TDirectoryListBox::subfoldersArrived() const {
+    const int subfolderLevel = static_cast<int>(items_.size());
+    for (const std::string& name : subfolders_.names())
+        items_.push_back({name, subfolderLevel, false});
+    Changed(ControlChange::Contents);
 }
 
 // ---- TFileListBox ----
@@ -183,6 +251,7 @@ TFileListBox::TFileListBox(TComponent* owner, TWinControl* parent)
     : TWinControl(owner, parent), directory_(sys::currentFolder()) {
     SetColor(TColor::clWindow);
     readItems();
+    follower_.follow(directory_);
 }
 
 TFileListBox::~TFileListBox() {
@@ -198,6 +267,7 @@ void TFileListBox::SetDirectory(const std::string& directory) {
     directory_ = folder;
     itemIndex_ = -1;
     readItems();
+    follower_.follow(directory_);
     Changed(ControlChange::Contents);
     updateEdit();
 }
@@ -214,7 +284,7 @@ void TFileListBox::SetMask(const std::string& mask) {
 }
 
 std::string TFileListBox::FileName() const {
-    return itemIndex_ < 0 ? std::string() : joinPath(directory_, items_[itemIndex_]);
+    return itemIndex_ < 0 ? std::string() : joinPath(directory_, Items()[itemIndex_]);
 }
 
 void TFileListBox::SetFileName(const std::string& path) {
@@ -247,8 +317,21 @@ void TFileListBox::SetItemHeight(int height) {
 }
 
 void TFileListBox::SetItemIndex(int index) {
-    if (index == itemIndex_ || index < -1 || index >= static_cast<int>(items_.size())) return;
+    if (index == itemIndex_ || index < -1 || index >= static_cast<int>(Items().size())) return;
     itemIndex_ = index;
+    Changed(ControlChange::Selection);
+    updateEdit();
+}
+
+// Read at once, so that the selected file is found again among the new names.
+void TFileListBox::Update() {
+    const std::string selected = itemIndex_ < 0 ? std::string() : Items()[itemIndex_];
+    itemIndex_ = -1;
+    readItems();
+    const std::vector<std::string>& items = Items();
+    const auto found = std::find(items.begin(), items.end(), selected);
+    if (!selected.empty() && found != items.end())
+        itemIndex_ = static_cast<int>(found - items.begin());
     Changed(ControlChange::Selection);
     updateEdit();
 }
@@ -273,12 +356,15 @@ void TFileListBox::selectExistingFile(const std::string& path) {
     const std::string name = path.substr(nameStart);
     moveListsTo(path.substr(0, nameStart));
     if (!sys::matchesMask(name, mask_)) SetMask(name);
-    const auto item = std::find(items_.begin(), items_.end(), name);
-    if (item != items_.end()) SetItemIndex(static_cast<int>(item - items_.begin()));
+    const std::vector<std::string>& items = Items();
+    const auto item = std::find(items.begin(), items.end(), name);
+    if (item != items.end()) SetItemIndex(static_cast<int>(item - items.begin()));
 }
 
-void TFileListBox::readItems() { items_ = sys::filesMatching(directory_, mask_); }
+void TFileListBox::readItems() {
+    files_.reset([folder = directory_, mask = mask_] { return sys::filesMatching(folder, mask); });
+}
 
 void TFileListBox::updateEdit() {
-    if (fileEdit_) fileEdit_->SetText(itemIndex_ < 0 ? mask_ : items_[itemIndex_]);
+    if (fileEdit_) fileEdit_->SetText(itemIndex_ < 0 ? mask_ : Items()[itemIndex_]);
 }

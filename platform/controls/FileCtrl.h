@@ -1,14 +1,41 @@
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/controls/Controls.h"
+#include "platform/controls/FolderNames.h"
 #include "platform/system/Drives.h"
 
+namespace sys {
+class FolderWatch;
+}
+
+class Toolkit;
 class TEdit;
 class TDirectoryListBox;
 class TFileListBox;
+
+// Keeps a list's folder watched while a toolkit is there to wait for it, and calls `changed`
+// from the event loop when names have come or gone there.
+class FolderFollower {
+public:
+    explicit FolderFollower(std::function<void()> changed);
+    ~FolderFollower();
+    FolderFollower(const FolderFollower&) = delete;
+    FolderFollower& operator=(const FolderFollower&) = delete;
+
+    void follow(const std::string& folder);
+
+private:
+    void stop();
+
+    std::function<void()> changed_;
+    std::unique_ptr<sys::FolderWatch> watch_;
+    Toolkit* toolkit_ = nullptr;
+};
 
 // Lists the system's drives; picking one sends the linked folder list to that drive's current
 // folder, and it shows the drive of the folder the linked list moves to.
@@ -65,7 +92,11 @@ public:
     int ItemHeight() const;
     void SetItemHeight(int height);
 
-    const std::vector<Item>& Items() const { return items_; }
+    // The path's levels, then the subfolders, read now if they are not yet.
+    const std::vector<Item>& Items() const;
+    // For a view: the entries without waiting for the subfolders, which come later, as a
+    // change of the contents, when they are read in the background.
+    const std::vector<Item>& ShownItems() const;
     // The full path of an entry.
     std::string ItemPath(int index) const;
     // The selected entry; the current folder's after every move. A single click selects.
@@ -73,6 +104,8 @@ public:
     void SetItemIndex(int index);
     // What a double click or the Enter key does: makes the entry the current folder.
     void OpenItem(int index);
+    // Reads the subfolders again, keeping the selected entry by its name.
+    void Update();
 
     void Accept(ControlVisitor& visitor) override;
 
@@ -81,13 +114,16 @@ private:
     friend class TFileListBox;
     void moveTo(const std::string& folder, bool driveFollows);
     void readItems();
+    void subfoldersArrived() const;
 
     std::string directory_;
-    std::vector<Item> items_;
+    mutable std::vector<Item> items_;  // the levels, and the subfolders once read
     int itemIndex_ = -1;
     TDriveComboBox* driveCombo_ = nullptr;
     TFileListBox* fileList_ = nullptr;
     int itemHeight_ = 16;
+    FolderFollower follower_{[this] { Update(); }};
+    FolderNames subfolders_{[this] { subfoldersArrived(); }};
 };
 
 // The ordinary files of a folder that match the mask; at most one selected.
@@ -110,11 +146,16 @@ public:
     int ItemHeight() const;
     void SetItemHeight(int height);
 
-    // File names without folder, sorted.
-    const std::vector<std::string>& Items() const { return items_; }
+    // File names without folder, sorted; read now if they are not yet.
+    const std::vector<std::string>& Items() const { return files_.names(); }
+    // For a view: the names read so far, none while a read runs in the background; they come
+    // as a change of the contents.
+    const std::vector<std::string>& ShownItems() const { return files_.namesSoFar(); }
     // The selected entry, or -1. Also what the toolkit calls when the user selects a file.
     int ItemIndex() const { return itemIndex_; }
     void SetItemIndex(int index);
+    // Reads the folder again, keeping the selected file by its name.
+    void Update();
 
     void Accept(ControlVisitor& visitor) override;
 
@@ -130,9 +171,10 @@ private:
 
     std::string directory_;
     std::string mask_ = "*.*";
-    std::vector<std::string> items_;
     int itemIndex_ = -1;
     TDirectoryListBox* dirList_ = nullptr;
     TEdit* fileEdit_ = nullptr;
     int itemHeight_ = 16;
+    FolderFollower follower_{[this] { Update(); }};
+    FolderNames files_{[this] { Changed(ControlChange::Contents); }};
 };

@@ -2,9 +2,12 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QListView>
 #include <QMouseEvent>
+#include <QTest>
+#include <QToolTip>
 #include <QWidget>
 #include <filesystem>
 #include <fstream>
@@ -64,6 +67,28 @@ void pressKey(QWidget& widget, int key) {
     QApplication::sendEvent(&widget, &release);
 }
 
+int rowNamed(QListView& view, const QString& name) {
+    const QModelIndexList found =
+        view.model()->match(view.model()->index(0, 0), Qt::DisplayRole, name, 1, Qt::MatchExactly);
+    return found.isEmpty() ? -1 : found.front().row();
+}
+
+// The tooltip a row shows when the pointer rests on it, or empty text when it shows none.
+QString toolTipOf(QListView& view, int row) {
+    QToolTip::hideText();
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
+    const QPoint at = centreOfRow(view, row);
+    QHelpEvent event(QEvent::ToolTip, at, view.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view.viewport(), &event);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+}
+
+// Whether the view comes to show `rows` rows: a list reads its folder in the background and
+// its rows come through the event loop.
+bool showsRows(QListView& view, int rows) {
+    return QTest::qWaitFor([&] { return view.model()->rowCount() == rows; }, 5000);
+}
+
 // The folders the tests browse, installed as the system before any control is made.
 //   C:\Games holds folders Other and Replays; C:\Games\Replays holds a.w3g, b.w3g and Sub\;
 //   drive D holds Data.
@@ -118,7 +143,7 @@ TEST_F(FileControlViewsTest, ShowTheControlsItems) {
     ASSERT_NE(folderView, nullptr);
     ASSERT_NE(fileView, nullptr);
     ASSERT_NE(driveView, nullptr);
-    ASSERT_EQ(folderView->model()->rowCount(), 4);
+    ASSERT_TRUE(showsRows(*folderView, 4));
     EXPECT_EQ(folderView->model()->index(0, 0).data().toString(), "C:\\");
     EXPECT_EQ(folderView->model()->index(3, 0).data().toString(), "Replays");
     EXPECT_EQ(folderView->selectionModel()->selectedRows().value(0).row(), 1)
@@ -130,27 +155,31 @@ TEST_F(FileControlViewsTest, ShowTheControlsItems) {
 
 TEST_F(FileControlViewsTest, RowsAreTheItemHeightTall) {
     folders->SetDirectory("C:\\Games\\Replays");
+    ASSERT_TRUE(showsRows(*fileView, 2));
     EXPECT_TRUE(fileView->uniformItemSizes());
     EXPECT_EQ(fileView->visualRect(fileView->model()->index(1, 0)).height(), 13);
     EXPECT_EQ(folderView->visualRect(folderView->model()->index(0, 0)).height(), 16);
 }
 
 TEST_F(FileControlViewsTest, SingleClickOnlySelectsAFolder) {
+    ASSERT_TRUE(showsRows(*folderView, 4));
     click(*folderView, 3);
     EXPECT_EQ(folders->ItemIndex(), 3);
     EXPECT_EQ(folders->Directory(), "C:\\Games");
 }
 
 TEST_F(FileControlViewsTest, DoubleClickOpensAFolder) {
+    ASSERT_TRUE(showsRows(*folderView, 4));
     doubleClick(*folderView, 3);
     EXPECT_EQ(folders->Directory(), "C:\\Games\\Replays");
     EXPECT_EQ(files->Directory(), "C:\\Games\\Replays");
-    EXPECT_EQ(folderView->model()->rowCount(), 4);
-    EXPECT_EQ(fileView->model()->rowCount(), 2);
+    EXPECT_TRUE(showsRows(*folderView, 4));
+    EXPECT_TRUE(showsRows(*fileView, 2));
     EXPECT_EQ(folderView->selectionModel()->selectedRows().value(0).row(), 2);
 }
 
 TEST_F(FileControlViewsTest, EnterOpensTheSelectedFolder) {
+    ASSERT_TRUE(showsRows(*folderView, 4));
     click(*folderView, 2);
     pressKey(*folderView, Qt::Key_Return);
     EXPECT_EQ(folders->Directory(), "C:\\Games\\Other");
@@ -167,11 +196,13 @@ TEST_F(FileControlViewsTest, PickingADriveMovesTheLists) {
     EXPECT_EQ(drives->Drive(), 'd');
     EXPECT_EQ(folders->Directory(), "D:\\");
     EXPECT_EQ(files->Directory(), "D:\\");
+    ASSERT_TRUE(showsRows(*folderView, 2));
     EXPECT_EQ(folderView->model()->index(1, 0).data().toString(), "Data");
 }
 
 TEST_F(FileControlViewsTest, ClickingAFileFillsTheEditAndArrowsMoveTheSelection) {
     folders->SetDirectory("C:\\Games\\Replays");
+    ASSERT_TRUE(showsRows(*fileView, 2));
     click(*fileView, 1);
     EXPECT_EQ(files->ItemIndex(), 1);
     EXPECT_EQ(edit->Text(), "b.w3g");
@@ -181,29 +212,78 @@ TEST_F(FileControlViewsTest, ClickingAFileFillsTheEditAndArrowsMoveTheSelection)
     EXPECT_EQ(edit->Text(), "a.w3g");
 }
 
+TEST_F(FileControlViewsTest, NamesTheListsCutShowWholeInATooltip) {
+    const auto replays = host.driveC() / "Games" / "Replays";
+    const QString longFile = "2024-03-15 Warcraft III, the final.w3g";
+    const QString longFolder = "Program Files of the game";
+    writeFile(replays / longFile.toStdString(), "l");
+    std::filesystem::create_directories(replays / longFolder.toStdString());
+    folders->SetDirectory("C:\\Games\\Replays");
+    ASSERT_TRUE(showsRows(*fileView, 3));
+    ASSERT_TRUE(showsRows(*folderView, 5));
+
+    EXPECT_EQ(toolTipOf(*fileView, rowNamed(*fileView, longFile)).toStdString(),
+              longFile.toStdString());
+    EXPECT_EQ(toolTipOf(*folderView, rowNamed(*folderView, longFolder)).toStdString(),
+              longFolder.toStdString());
+    EXPECT_EQ(toolTipOf(*fileView, rowNamed(*fileView, "a.w3g")).toStdString(), "")
+        << "a name that fits";
+    EXPECT_EQ(toolTipOf(*folderView, rowNamed(*folderView, "Sub")).toStdString(), "");
+}
+
+class FirstStep : public FileControlViewsTest, public ::testing::WithParamInterface<int> {};
+
+// Tabbed into with nothing selected, the list's first arrow key selects its first file.
+TEST_P(FirstStep, SelectsTheFirstFile) {
+    folders->SetDirectory("C:\\Games\\Replays");
+    ASSERT_TRUE(showsRows(*fileView, 2));
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    folderView->setFocus();
+    QTest::keyClick(folderView, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), fileView);
+    ASSERT_EQ(files->ItemIndex(), -1);
+
+    QTest::keyClick(fileView, static_cast<Qt::Key>(GetParam()));
+    EXPECT_EQ(files->ItemIndex(), 0);
+    EXPECT_EQ(edit->Text(), "a.w3g");
+    EXPECT_EQ(fileView->selectionModel()->selectedRows().value(0).row(), 0);
+
+    QTest::keyClick(fileView, Qt::Key_Down);
+    EXPECT_EQ(files->ItemIndex(), 1) << "the next step moves on";
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, FirstStep, ::testing::Values(int(Qt::Key_Down), int(Qt::Key_Up)),
+                         [](const ::testing::TestParamInfo<int>& key) {
+                             return key.param == Qt::Key_Down ? "Down" : "Up";
+                         });
+
 TEST_F(FileControlViewsTest, ViewsFollowTheControls) {
     int fileResets = 0;
     QObject::connect(fileView->model(), &QAbstractItemModel::modelReset, [&] { ++fileResets; });
 
     folders->SetDirectory("C:\\Games\\Replays");
-    EXPECT_EQ(fileResets, 1);
-    EXPECT_EQ(fileView->model()->rowCount(), 2);
+    EXPECT_GE(fileResets, 1);
+    EXPECT_TRUE(showsRows(*fileView, 2));
     EXPECT_TRUE(fileView->selectionModel()->selectedRows().isEmpty());
 
+    const int resetsBeforeSelection = fileResets;
     files->SetItemIndex(1);
     EXPECT_EQ(fileView->selectionModel()->selectedRows().value(0).row(), 1);
-    EXPECT_EQ(fileResets, 1) << "a new selection keeps the model";
+    EXPECT_EQ(fileResets, resetsBeforeSelection) << "a new selection keeps the model";
 
     folders->SetDirectory("D:\\Data");
     EXPECT_EQ(driveView->currentText(), "d: []");
     EXPECT_TRUE(fileView->selectionModel()->selectedRows().isEmpty());
-    EXPECT_EQ(folderView->model()->rowCount(), 2);
+    EXPECT_TRUE(showsRows(*folderView, 2));
 }
 
 // A view may still hold an index from before the control's items changed; asking for it
 // must not throw out of painting.
 TEST_F(FileControlViewsTest, RowsTheControlNoLongerHasShowNothing) {
     folders->SetDirectory("C:\\Games\\Replays");
+    ASSERT_TRUE(showsRows(*folderView, 4));
+    ASSERT_TRUE(showsRows(*fileView, 2));
     const QModelIndex lastFolder = folderView->model()->index(3, 0);
     const QModelIndex lastFile = fileView->model()->index(1, 0);
     ASSERT_TRUE(lastFolder.isValid());
@@ -227,9 +307,8 @@ TEST_F(FileControlViewsTest, LargeFolderIsOneModelWithoutWidgetsPerItem) {
     const int widgetsBefore = static_cast<int>(window->findChildren<QWidget*>().size());
 
     folders->SetDirectory("C:\\Big");
-    QApplication::processEvents();
 
-    EXPECT_EQ(fileView->model()->rowCount(), fileCount);
+    ASSERT_TRUE(showsRows(*fileView, fileCount));
     EXPECT_TRUE(fileView->uniformItemSizes());
     EXPECT_EQ(static_cast<int>(window->findChildren<QWidget*>().size()), widgetsBefore);
     const QModelIndex last = fileView->model()->index(fileCount - 1, 0);

@@ -1,15 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/controls/FileCtrl.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/system/CurrentFolder.h"
 #include "tests/support/FakeHost.h"
+#include "tests/support/FakeToolkit.h"
+#include "tests/support/WaitForSignal.h"
 
 namespace {
 
@@ -406,6 +411,204 @@ TEST_F(FileControlsTest, RelinkingMovesTheLink) {
     chooser.drives->SetDrive('d');
     EXPECT_EQ(main.folders->Directory(), "D:\\");
     EXPECT_EQ(main.drives->Drive(), 'c') << "no longer linked";
+}
+
+// What a view hears of its control.
+class RecordingView : public ControlView {
+public:
+    explicit RecordingView(TControl& control) : control_(control) { control_.SetView(this); }
+    ~RecordingView() override { control_.SetView(nullptr); }
+    void changed(ControlChange change) override {
+        if (change == ControlChange::Contents) ++contentChanges;
+    }
+
+    int contentChanges = 0;
+
+private:
+    TControl& control_;
+};
+
+// A list shown in a window reads its folder on another thread; its names come back through
+// the event loop, here the fake toolkit's posted tasks.
+class BackgroundReadTest : public FileControlsTest {
+protected:
+    // Runs the posted tasks, as the event loop would, until `done` or a few seconds passed.
+    bool runEventsUntil(const std::function<bool()>& done) {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!done() && std::chrono::steady_clock::now() < giveUp) {
+            if (toolkit.runPosted() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return done();
+    }
+
+    // Runs the posted tasks until none has come for a while: the reads started have ended.
+    void runEventsUntilQuiet() {
+        auto quietSince = std::chrono::steady_clock::now();
+        while (std::chrono::steady_clock::now() - quietSince < std::chrono::milliseconds(100)) {
+            if (toolkit.runPosted() > 0)
+                quietSince = std::chrono::steady_clock::now();
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+
+    testing_support::FakeToolkit toolkit;
+    MainBrowsing main;
+    RecordingView fileView{*main.files};
+};
+
+TEST_F(BackgroundReadTest, TheViewGetsTheRowsThroughTheEventLoop) {
+    main.folders->SetDirectory("C:\\Games\\Replays");
+    fileView.contentChanges = 0;
+    EXPECT_TRUE(main.files->ShownItems().empty()) << "nothing read yet";
+
+    EXPECT_TRUE(runEventsUntil([&] { return fileView.contentChanges > 0; }));
+    EXPECT_EQ(main.files->ShownItems(), (std::vector<std::string>{"a.w3g", "B.w3g"}));
+    EXPECT_EQ(main.edit->Text(), "*.w3g");
+}
+
+// The program's own code never sees a list half read: it waits for the read that runs.
+TEST_F(BackgroundReadTest, ProgramCodeSeesTheStateOfASynchronousRead) {
+    main.folders->SetDirectory("C:\\Games\\Replays");
+    main.files->ShownItems();
+    toolkit.runPosted();  // the read starts
+
+    EXPECT_EQ(main.files->Items(), (std::vector<std::string>{"a.w3g", "B.w3g"}));
+    main.files->SetItemIndex(1);
+    EXPECT_EQ(main.files->FileName(), "C:\\Games\\Replays\\B.w3g");
+    EXPECT_EQ(main.edit->Text(), "B.w3g");
+
+    runEventsUntilQuiet();  // the read's own end comes and changes nothing
+    EXPECT_EQ(main.files->ItemIndex(), 1);
+    EXPECT_EQ(main.files->ShownItems(), (std::vector<std::string>{"a.w3g", "B.w3g"}));
+}
+
+TEST_F(BackgroundReadTest, AFolderLeftWhileItIsReadNeverShows) {
+    main.folders->SetDirectory("C:\\Games\\Replays");
+    main.files->ShownItems();
+    toolkit.runPosted();  // the read of Replays starts
+    main.folders->SetDirectory("C:\\Games\\Other");
+    main.files->ShownItems();
+
+    EXPECT_TRUE(runEventsUntil([&] { return !main.files->ShownItems().empty(); }));
+    runEventsUntilQuiet();
+    EXPECT_EQ(main.files->ShownItems(), (std::vector<std::string>{"c.w3g"}));
+    EXPECT_EQ(main.files->Items(), (std::vector<std::string>{"c.w3g"}));
+}
+
+TEST_F(BackgroundReadTest, TheFolderListShowsItsPathAtOnceAndItsSubfoldersLater) {
+    RecordingView folderView(*main.folders);
+    main.folders->SetDirectory("C:\\Games\\Replays");
+    EXPECT_EQ(main.folders->ShownItems().size(), 3u) << "C:\\, Games and Replays";
+    EXPECT_EQ(main.folders->ItemIndex(), 2);
+
+    EXPECT_TRUE(runEventsUntil([&] { return main.folders->ShownItems().size() == 4; }));
+    EXPECT_EQ(folderNames(*main.folders),
+              (std::vector<std::string>{"C:\\", "Games", "Replays", "Sub"}));
+    EXPECT_EQ(main.folders->ShownItems().back().level, 3);
+}
+
+// A list that goes while its folder is read waits for the read, and its end finds nothing.
+TEST_F(BackgroundReadTest, AListFreedDuringItsReadLeavesNothingBehind) {
+    auto files = make<TFileListBox>();
+    files->SetDirectory("C:\\Games\\Replays");
+    files->ShownItems();
+    toolkit.runPosted();
+    files.reset();
+
+    runEventsUntilQuiet();
+}
+
+}  // namespace
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+// Reading again, by F5 or because the folder changed, keeps what the player picked by name.
+TEST_F(FileControlsTest, UpdateReadsTheFolderAgainKeepingTheSelectionByName) {
+    MainBrowsing main;
+    main.folders->SetDirectory("C:\\Games\\Replays");
+    main.files->SetItemIndex(1);    // B.w3g
+    main.folders->SetItemIndex(3);  // Sub
+    const auto shown = host.driveC() / "Games" / "Replays";
+    writeFile(shown / "0 first.w3g", "0");
+    std::filesystem::create_directories(shown / "New");
+
+    main.files->Update();
+    main.folders->Update();
+
+    EXPECT_EQ(main.files->Items(), (Names{"0 first.w3g", "a.w3g", "B.w3g"}));
+    EXPECT_EQ(main.files->ItemIndex(), 2);
+    EXPECT_EQ(main.files->FileName(), "C:\\Games\\Replays\\B.w3g");
+    EXPECT_EQ(main.edit->Text(), "B.w3g");
+    ASSERT_EQ(main.folders->Items().size(), 5u);
+    EXPECT_EQ(main.folders->Items()[3].name, "New");
+    EXPECT_EQ(main.folders->ItemIndex(), 4) << "Sub, found again by its name";
+
+    std::filesystem::remove(shown / "B.w3g");
+    std::filesystem::remove_all(shown / "Sub");
+    main.files->Update();
+    main.folders->Update();
+
+    EXPECT_EQ(main.files->Items(), (Names{"0 first.w3g", "a.w3g"}));
+    EXPECT_EQ(main.files->ItemIndex(), -1);
+    EXPECT_EQ(main.files->FileName(), "");
+    EXPECT_EQ(main.edit->Text(), "*.w3g");
+    EXPECT_EQ(main.folders->ItemIndex(), 2) << "the current folder, once Sub is gone";
+}
+
+// The lists watch their folders through the toolkit, whose event loop a fake one plays here:
+// it runs a watched handle's handler once the system has signalled the handle.
+class FollowingTheDisk : public FileControlsTest {
+protected:
+    // Runs the watched handles' handlers as they are signalled until `done` holds; false
+    // when it does not within two seconds.
+    bool runEventsUntil(const std::function<bool()>& done) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            std::vector<WaitHandle> signalled;
+            for (const auto& [handle, handler] : toolkit.watched)
+                if (testing_support::waitForSignal(handle, std::chrono::milliseconds(10)))
+                    signalled.push_back(handle);
+            for (const WaitHandle handle : signalled) toolkit.signal(handle);
+        }
+        return true;
+    }
+
+    testing_support::FakeToolkit toolkit;
+};
+
+TEST_F(FollowingTheDisk, FilesAndFoldersMadeOrDeletedShowWithoutLeavingTheFolder) {
+    MainBrowsing main;
+    main.folders->SetDirectory("C:\\Games\\Replays");
+    main.files->SetItemIndex(1);  // B.w3g
+    EXPECT_EQ(toolkit.watched.size(), 2u) << "one watch for each list";
+    const auto shown = host.driveC() / "Games" / "Replays";
+
+    writeFile(shown / "0 saved.w3g", "0");
+    std::filesystem::create_directories(shown / "New");
+    EXPECT_TRUE(runEventsUntil(
+        [&] { return main.files->Items().size() == 3 && main.folders->Items().size() == 5; }));
+    EXPECT_EQ(main.files->Items().front(), "0 saved.w3g");
+    EXPECT_EQ(main.files->FileName(), "C:\\Games\\Replays\\B.w3g");
+    EXPECT_EQ(main.edit->Text(), "B.w3g");
+
+    std::filesystem::remove(shown / "a.w3g");
+    EXPECT_TRUE(runEventsUntil([&] { return main.files->Items().size() == 2; }));
+    EXPECT_EQ(main.files->FileName(), "C:\\Games\\Replays\\B.w3g");
+    EXPECT_EQ(main.folders->Directory(), "C:\\Games\\Replays");
+}
+
+TEST_F(FollowingTheDisk, AListWatchesOnlyTheFolderItShows) {
+    MainBrowsing main;
+    main.folders->SetDirectory("C:\\Games\\Replays");
+    main.folders->SetDirectory("C:\\Games\\Other");
+    EXPECT_EQ(toolkit.watched.size(), 2u);
+    main.files.reset();
+    main.folders.reset();
+    EXPECT_TRUE(toolkit.watched.empty()) << "a list that goes stops watching";
 }
 
 }  // namespace

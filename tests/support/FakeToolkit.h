@@ -1,6 +1,8 @@
 #pragma once
 
 #include <functional>
+#include <map>
+#include <mutex>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -43,6 +45,20 @@ public:
         if (whileRunning) whileRunning();
     }
     void quitEventLoop() override { ++quitRequests; }
+    void post(std::function<void()> task) override {
+        const std::lock_guard lock(postedMutex_);
+        posted_.push_back(std::move(task));
+    }
+    // Runs what was posted, and what those tasks post in turn, as the event loop would.
+    // The number of tasks run.
+    int runPosted() {
+        int run = 0;
+        while (std::function<void()> task = takePosted()) {
+            task();
+            ++run;
+        }
+        return run;
+    }
     void showMessage(const std::string& caption, const std::string& text) override {
         boxes.push_back({false, caption, text});
     }
@@ -50,16 +66,42 @@ public:
         boxes.push_back({true, caption, text});
     }
 
+    void watchHandle(WaitHandle handle, std::function<void()> signalled) override {
+        if (signalled)
+            watched[handle] = std::move(signalled);
+        else
+            watched.erase(handle);
+    }
+    // What the event loop does when the system signals `handle`; false when it is not watched.
+    bool signal(WaitHandle handle) {
+        const auto found = watched.find(handle);
+        if (found == watched.end()) return false;
+        const std::function<void()> signalled = found->second;
+        Application->HandleEvent(signalled);
+        return true;
+    }
+
     std::function<void()> whileRunning;
     std::function<void(TForm&)> whileModal;
 
     std::vector<TForm*> shown, hidden, shownModally, endedModal, destroyed;
     std::vector<Box> boxes;
+    std::map<WaitHandle, std::function<void()>> watched;
     int eventLoopRuns = 0;
     int quitRequests = 0;
 
 private:
+    std::function<void()> takePosted() {
+        const std::lock_guard lock(postedMutex_);
+        if (posted_.empty()) return {};
+        std::function<void()> task = std::move(posted_.front());
+        posted_.erase(posted_.begin());
+        return task;
+    }
+
     Toolkit* previous_;
+    std::mutex postedMutex_;
+    std::vector<std::function<void()>> posted_;
 };
 
 // Points `Application` at an application of its own while it lives. Its forms go with it.

@@ -48,12 +48,17 @@ LabelView::LabelView(TLabel& label, QWidget* parent) : QLabel(parent), label_(la
 
 LabelView::~LabelView() { label_.SetView(nullptr); }
 
-void LabelView::changed(ControlChange /*change*/) {
-    applyControl(*this, label_);
+void LabelView::changed(ControlChange change) {
+    if (change == ControlChange::Appearance) {
+        applyControl(*this, label_);
+        applyBounds(*this, label_);
+    }
+    // Which font fits depends on the caption too.
     const QString caption = QString::fromStdString(label_.Caption());
-    setFont(fittingFont(label_.Font(), caption, QSize(label_.Width(), label_.Height())));
+    const QFont fitting =
+        fittingFont(label_.Font(), caption, QSize(label_.Width(), label_.Height()));
+    if (fitting != font()) setFont(fitting);
     setText(caption);
-    applyBounds(*this, label_);
 }
 
 EditView::EditView(TEdit& edit, QWidget* parent)
@@ -75,13 +80,16 @@ void EditView::typed(const QString& text) {
     guardEvent([&] { edit_.SetText(std::string(bytes.constData(), bytes.size())); });
 }
 
-void EditView::changed(ControlChange /*change*/) {
-    applyControl(*this, edit_);
-    setReadOnly(edit_.ReadOnly());
+// A new text is only the text: the field's font and colours stay as they are.
+void EditView::changed(ControlChange change) {
+    if (change == ControlChange::Appearance) {
+        applyControl(*this, edit_);
+        setReadOnly(edit_.ReadOnly());
+        applyBounds(*outer_, edit_);
+    }
     const QString text = QString::fromStdString(edit_.Text());
     // Setting the same text again would move the cursor under the user's hands.
     if (text != this->text()) setText(text);
-    applyBounds(*outer_, edit_);
 }
 
 SpeedButtonView::SpeedButtonView(TSpeedButton& button, QWidget* parent)
@@ -96,9 +104,11 @@ SpeedButtonView::SpeedButtonView(TSpeedButton& button, QWidget* parent)
 
 SpeedButtonView::~SpeedButtonView() { button_.SetView(nullptr); }
 
-void SpeedButtonView::changed(ControlChange /*change*/) {
-    applyControl(*this, button_);
+void SpeedButtonView::changed(ControlChange change) {
+    if (change == ControlChange::Appearance) {
+        applyControl(*this, button_);
+        setAutoRaise(button_.Flat());
+        applyBounds(*this, button_);
+    }
     setText(QString::fromStdString(button_.Caption()));
-    setAutoRaise(button_.Flat());
-    applyBounds(*this, button_);
 }

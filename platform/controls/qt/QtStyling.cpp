@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <map>
+#include <tuple>
 
 #include "platform/controls/Forms.h"
 
@@ -29,14 +31,20 @@ QStringList standInsFor(const std::string& family) {
             "DejaVu Sans Condensed", "Nimbus Sans", "Nimbus Sans Narrow"};
 }
 
-QStringList installedFamiliesFor(const std::string& family) {
+QStringList candidatesFor(const std::string& family) {
     QStringList candidates = standInsFor(family);
     candidates.prepend(QString::fromStdString(family));
-    QStringList installed;
-    for (const QString& candidate : candidates) {
-        if (QFontDatabase::hasFamily(candidate)) installed.append(candidate);
-    }
-    return installed;
+    return candidates;
+}
+
+// Fontconfig takes long to answer, and the fonts installed do not change while the program
+// runs: each family is asked about once, and only when a choice gets as far as it.
+bool isInstalled(const QString& family) {
+    static std::map<QString, bool> installed;
+    auto found = installed.find(family);
+    if (found == installed.end())
+        found = installed.emplace(family, QFontDatabase::hasFamily(family)).first;
+    return found->second;
 }
 
 QFont withFamily(const TFont& font, const QString& family) {
@@ -86,17 +94,12 @@ int overflow(const QFont& font, const QString& text, const QSize& box) {
            std::max(0, metrics.height() - box.height());
 }
 
-}  // namespace
-
-QFont toQFont(const TFont& font) {
-    const QStringList families = installedFamiliesFor(font.Name);
-    return withFamily(font, families.isEmpty() ? QString() : families.front());
-}
-
-QFont fittingFont(const TFont& font, const QString& text, const QSize& box) {
+// The first installed family in which the text fits, else the one that overflows least.
+QFont leastOverflowing(const TFont& font, const QString& text, const QSize& box) {
     QFont best = toQFont(font);
     int bestOverflow = INT_MAX;
-    for (const QString& family : installedFamiliesFor(font.Name)) {
+    for (const QString& family : candidatesFor(font.Name)) {
+        if (!isInstalled(family)) continue;
         const QFont candidate = withFamily(font, family);
         const int candidateOverflow = overflow(candidate, text, box);
         if (candidateOverflow == 0) return candidate;
@@ -106,6 +109,25 @@ QFont fittingFont(const TFont& font, const QString& text, const QSize& box) {
         }
     }
     return best;
+}
+
+}  // namespace
+
+QFont toQFont(const TFont& font) {
+    for (const QString& family : candidatesFor(font.Name)) {
+        if (isInstalled(family)) return withFamily(font, family);
+    }
+    return withFamily(font, QString());
+}
+
+QFont fittingFont(const TFont& font, const QString& text, const QSize& box) {
+    // Measuring the text in each family loads its faces: each label's fit is chosen once.
+    using Fit = std::tuple<std::string, int, unsigned, QString, int, int>;
+    static std::map<Fit, QFont> chosen;
+    const Fit fit{font.Name, font.Height, font.Style, text, box.width(), box.height()};
+    auto found = chosen.find(fit);
+    if (found == chosen.end()) found = chosen.emplace(fit, leastOverflowing(font, text, box)).first;
+    return found->second;
 }
 
 QColor toQColor(TColor color) {

@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QSocketNotifier>
 #include <QWindow>
 #include <algorithm>
 #include <map>
@@ -73,12 +74,26 @@ public:
         for (QEventLoop* loop : loops_) loop->quit();
     }
 
+    // Qt queues a call for an object from any thread, and drops it when the object goes.
+    void post(std::function<void()> task) override {
+        QMetaObject::invokeMethod(&postedTasks_, std::move(task), Qt::QueuedConnection);
+    }
+
     void showMessage(const std::string& caption, const std::string& text) override {
         showBox(QMessageBox::NoIcon, caption, text);
     }
 
     void showError(const std::string& caption, const std::string& text) override {
         showBox(QMessageBox::Critical, caption, text);
+    }
+
+    void watchHandle(WaitHandle handle, std::function<void()> signalled) override {
+        stopWatching(handle);
+        if (!signalled) return;
+        auto* notifier = new QSocketNotifier(static_cast<qintptr>(handle), QSocketNotifier::Read);
+        QObject::connect(notifier, &QSocketNotifier::activated, notifier,
+                         [signalled = std::move(signalled)] { guardEvent(signalled); });
+        watches_[handle].reset(notifier);
     }
 
     FormWindow* windowOf(const TForm& form) const {
@@ -123,6 +138,17 @@ private:
         box.move(framed.topLeft() + QPoint(frame.left(), frame.top()));
     }
 
+    // The handler that stops a watch may be running for that watch's own signal, so the
+    // notifier goes once Qt is done with it.
+    void stopWatching(WaitHandle handle) {
+        const auto found = watches_.find(handle);
+        if (found == watches_.end()) return;
+        QSocketNotifier* notifier = found->second.release();
+        watches_.erase(found);
+        notifier->setEnabled(false);
+        notifier->deleteLater();
+    }
+
     void runLoop(QEventLoop& loop) {
         if (quitting_) return;
         loops_.push_back(&loop);
@@ -151,8 +177,10 @@ private:
     std::map<const TForm*, std::unique_ptr<FormWindow>> windows_;
     std::map<const TForm*, QEventLoop*> modalLoops_;
     std::vector<QEventLoop*> loops_;
+    std::map<WaitHandle, std::unique_ptr<QSocketNotifier>> watches_;
     bool quitting_ = false;
     SessionWatch sessionWatch_;
+    QObject postedTasks_;
 };
 
 // The one toolkit of the session, for formWidget().
