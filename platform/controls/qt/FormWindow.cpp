@@ -150,9 +150,7 @@ void FormWindow::present() {
     show();
     activateWindow();
     QTimer::singleShot(activationFallbackMs, this, [this] {
-        // A frame can come without a move: openbox frames a transient window where it is.
-        if (std::exchange(centringFrame_, false) && frameGeometry().size() != size())
-            centreOnDesktop();
+        centreFrameOnceKnown();
         if (isVisible() && !managedByWindowManager(*this)) activate();
     });
 }
@@ -192,18 +190,27 @@ void FormWindow::centreOnDesktop() {
     move(frame.topLeft());
 }
 
-// A window manager adds its frame only once the window shows; the frame is what is centred.
 void FormWindow::moveEvent(QMoveEvent* event) {
     QWidget::moveEvent(event);
-    if (centringFrame_ && frameGeometry().size() != size()) {
-        centringFrame_ = false;
-        centreOnDesktop();
-    }
+    centreFrameOnceKnown();
+}
+
+// A window manager adds its frame only once the window shows, and the frame is what is
+// centred. It tells of the frame by a move, or not at all (openbox frames a transient window
+// where it is); by the window's first activation the frame is there.
+void FormWindow::centreFrameOnceKnown() {
+    if (!centringFrame_ || frameGeometry().size() == size()) return;
+    centringFrame_ = false;
+    centreOnDesktop();
 }
 
 bool FormWindow::event(QEvent* event) {
     const bool handled = QWidget::event(event);
-    if (event->type() == QEvent::WindowActivate) activate();
+    if (event->type() == QEvent::WindowActivate) {
+        centreFrameOnceKnown();
+        centringFrame_ = false;
+        activate();
+    }
     return handled;
 }
 

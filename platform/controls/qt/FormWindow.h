@@ -29,6 +29,7 @@ protected:
 private:
     void placeForFirstShow();
     void centreOnDesktop();
+    void centreFrameOnceKnown();
     void activate();
 
     TForm& form_;
