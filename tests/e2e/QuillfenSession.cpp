@@ -25,7 +25,8 @@ std::string QuillfenSession::startAndWaitForMainWindow() {
     return startAndWaitForMainWindow(replays());
 }
 
-std::string QuillfenSession::startAndWaitForMainWindow(const fs::path& workingFolder) {
+std::string QuillfenSession::startAndWaitForMainWindow(const fs::path& workingFolder,
+                                                       const std::vector<std::string>& arguments) {
     auto env = desktop().environment();
     env["HOME"] = host_.home().string();
     env["XDG_CONFIG_HOME"] = (host_.home() / ".config").string();
@@ -36,7 +37,9 @@ std::string QuillfenSession::startAndWaitForMainWindow(const fs::path& workingFo
         "suppressions=" + fs::path(__FILE__).replace_filename("../support/lsan.supp").string();
     fs::create_directories(host_.root() / "run");
     fs::permissions(host_.root() / "run", fs::perms::owner_all);
-    return startProgram({QUILLFEN_BINARY}, env, workingFolder);
+    std::vector<std::string> argv{QUILLFEN_BINARY};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return startProgram(argv, env, workingFolder);
 }
 
 }  // namespace e2e

@@ -27,10 +27,11 @@ protected:
     testing_support::FakeHost& host() { return host_; }
     const testing_support::FakeHost& host() const { return host_; }
 
-    // Starts the program in a host folder (the replays folder unless told) and returns its
-    // main window's id.
+    // Starts the program in a host folder (the replays folder unless told), with `arguments`
+    // after its name, and returns its main window's id.
     std::string startAndWaitForMainWindow();
-    std::string startAndWaitForMainWindow(const std::filesystem::path& workingFolder);
+    std::string startAndWaitForMainWindow(const std::filesystem::path& workingFolder,
+                                          const std::vector<std::string>& arguments = {});
 
 private:
     testing_support::FakeHost host_;

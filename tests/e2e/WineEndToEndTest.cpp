@@ -47,7 +47,7 @@ TEST_F(WineEndToEnd, TheChooserTakesAllInputUntilItsFolderIsPicked) {
 
     // A click on the main window, where the chooser does not cover it, leaves the chooser the
     // focused window.
-    desktop().clickThrough(window, 330, 120);
+    desktop().clickWithoutActivating(window, 330, 120);
     EXPECT_FALSE(eventually([&] { return desktop().activeWindow() != *chooser; }, 1s))
         << "the main window took the focus from the modal chooser";
     ASSERT_TRUE(desktop().findWindow(chooserTitle));

@@ -1,5 +1,6 @@
 #include "platform/controls/qt/FormWindow.h"
 
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -139,7 +140,7 @@ void FormWindow::present() {
     show();
     activateWindow();
     QTimer::singleShot(activationFallbackMs, this, [this] {
-        centringFrame_ = false;
+        centreFrameOnceKnown();
         if (isVisible() && !managedByWindowManager(*this)) activate();
     });
 }
@@ -179,18 +180,27 @@ void FormWindow::centreOnDesktop() {
     move(frame.topLeft());
 }
 
-// A window manager adds its frame only once the window shows; the frame is what is centred.
 void FormWindow::moveEvent(QMoveEvent* event) {
     QWidget::moveEvent(event);
-    if (centringFrame_ && frameGeometry().size() != size()) {
-        centringFrame_ = false;
-        centreOnDesktop();
-    }
+    centreFrameOnceKnown();
+}
+
+// A window manager adds its frame only once the window shows, and the frame is what is
+// centred. It tells of the frame by a move, or not at all (openbox frames a transient window
+// where it is); by the window's first activation the frame is there.
+void FormWindow::centreFrameOnceKnown() {
+    if (!centringFrame_ || frameGeometry().size() == size()) return;
+    centringFrame_ = false;
+    centreOnDesktop();
 }
 
 bool FormWindow::event(QEvent* event) {
     const bool handled = QWidget::event(event);
-    if (event->type() == QEvent::WindowActivate) activate();
+    if (event->type() == QEvent::WindowActivate) {
+        centreFrameOnceKnown();
+        centringFrame_ = false;
+        activate();
+    }
     return handled;
 }
 
@@ -199,6 +209,15 @@ bool FormWindow::event(QEvent* event) {
 void FormWindow::closeEvent(QCloseEvent* event) {
     event->ignore();
     if (!Application->Terminated()) guardEvent([this] { form_.Close(); });
+}
+
+bool FormWindow::isMainWindow() const { return Application->MainForm() == &form_; }
+
+QAccessibleInterface* formWindowAccessible(const QString& /*className*/, QObject* object) {
+    auto* window = dynamic_cast<FormWindow*>(object);
+    if (window == nullptr) return nullptr;
+    return new QAccessibleWidget(
+        window, window->isMainWindow() ? QAccessible::Window : QAccessible::Dialog);
 }
 
 void FormWindow::activate() {
