@@ -22,6 +22,11 @@ constexpr int visibleDriveRows = 8;
 // The pictures come in 16 pixels, and in 12 for shorter rows.
 int iconSideFor(int rowHeight) { return scaled(rowHeight < 16 ? 12 : 16); }
 
+// Where a row's name starts: after its indent, its picture and a margin.
+int textLeftOf(int rowHeight, int indent) {
+    return scaled(rowMargin + indent) + iconSideFor(rowHeight) + scaled(rowMargin);
+}
+
 // One row of a file control: its picture and its name, indented by its level.
 void drawRow(const DRAWITEMSTRUCT& item, TColor background, HICON icon, const std::wstring& text,
              int indent) {
@@ -34,7 +39,7 @@ void drawRow(const DRAWITEMSTRUCT& item, TColor background, HICON icon, const st
     DrawIconEx(item.hDC, left, static_cast<int>(area.top + (area.bottom - area.top - side) / 2),
                icon, side, side, 0, nullptr, DI_NORMAL);
     RECT textArea = area;
-    textArea.left = left + side + scaled(rowMargin);
+    textArea.left = area.left + textLeftOf(static_cast<int>(area.bottom - area.top), indent);
     SetBkMode(item.hDC, TRANSPARENT);
     SetTextColor(item.hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
     DrawTextW(item.hDC, text.c_str(), static_cast<int>(text.size()), &textArea,
@@ -73,8 +78,12 @@ public:
         changed(ControlChange::Appearance);
         changed(ControlChange::Contents);
         SetWindowSubclass(handle(), keys, 0, reinterpret_cast<DWORD_PTR>(this));
+        addTooltip();
     }
-    ~ItemListView() override { RemoveWindowSubclass(handle(), keys, 0); }
+    ~ItemListView() override {
+        RemoveWindowSubclass(handle(), keys, 0);
+        DestroyWindow(tooltip_);
+    }
 
     void changed(ControlChange change) override {
         switch (change) {
@@ -139,6 +148,52 @@ private:
         return true;
     }
 
+    // A name the narrow list cuts shows whole in a tooltip; one that fits needs none. The
+    // tooltip asks the list for its text each time it shows.
+    void addTooltip() {
+        tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                                   WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, 0, 0, 0, 0, handle(),
+                                   nullptr, GetModuleHandleW(nullptr), nullptr);
+        TTTOOLINFOW tool{};
+        tool.cbSize = sizeof(tool);
+        tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+        tool.hwnd = handle();
+        tool.uId = reinterpret_cast<UINT_PTR>(handle());
+        tool.lpszText = LPSTR_TEXTCALLBACKW;
+        SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    }
+
+    // A new row under the pointer: the tooltip takes its text again.
+    void pointerMoved(LPARAM at) {
+        const auto found = static_cast<DWORD>(SendMessageW(handle(), LB_ITEMFROMPOINT, 0, at));
+        const int row = HIWORD(found) == 0 ? static_cast<int>(LOWORD(found)) : -1;
+        if (row == hoveredRow_) return;
+        hoveredRow_ = row;
+        SendMessageW(tooltip_, TTM_POP, 0, 0);
+        SendMessageW(tooltip_, TTM_UPDATE, 0, 0);
+    }
+
+    // The whole name of the row under the pointer when the list cuts it, else nothing.
+    const wchar_t* tooltipText() {
+        tooltipText_.clear();
+        if (hoveredRow_ < 0 || hoveredRow_ >= count()) return tooltipText_.c_str();
+        const std::wstring name = rowText(hoveredRow_);
+        RECT client;
+        GetClientRect(handle(), &client);
+        const int rowHeight = static_cast<int>(SendMessageW(handle(), LB_GETITEMHEIGHT, 0, 0));
+        const HDC context = GetDC(handle());
+        const HGDIOBJ previous = SelectObject(
+            context, reinterpret_cast<HGDIOBJ>(SendMessageW(handle(), WM_GETFONT, 0, 0)));
+        SIZE extent{};
+        GetTextExtentPoint32W(context, name.c_str(), static_cast<int>(name.size()), &extent);
+        SelectObject(context, previous);
+        ReleaseDC(handle(), context);
+        const int shown =
+            static_cast<int>(client.right) - textLeftOf(rowHeight, rowIndent(hoveredRow_));
+        if (extent.cx > shown) tooltipText_ = name;
+        return tooltipText_.c_str();
+    }
+
     static LRESULT CALLBACK keys(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                  UINT_PTR /*id*/, DWORD_PTR self) noexcept {
         try {
@@ -146,6 +201,13 @@ private:
             if (message == WM_GETDLGCODE && wParam == VK_RETURN)
                 return DefSubclassProc(window, message, wParam, lParam) | DLGC_WANTALLKEYS;
             if (message == WM_KEYDOWN && view->keyPressed(wParam)) return 0;
+            if (message == WM_MOUSEMOVE) view->pointerMoved(lParam);
+            if (message == WM_NOTIFY &&
+                reinterpret_cast<const NMHDR*>(lParam)->code == TTN_GETDISPINFOW) {
+                reinterpret_cast<NMTTDISPINFOW*>(lParam)->lpszText =
+                    const_cast<wchar_t*>(view->tooltipText());
+                return 0;
+            }
         } catch (...) {
             // Nothing may unwind into the list box; it handles the key itself.
         }
@@ -183,6 +245,9 @@ private:
 
     Control& control_;
     TypedLetters letters_;
+    HWND tooltip_ = nullptr;
+    int hoveredRow_ = -1;
+    std::wstring tooltipText_;
 };
 
 // A double click or the Enter key opens the entry; a single click or the arrow keys only

@@ -560,6 +560,50 @@ TEST_F(FileListsTest, TheFileListFollowsTheDiskAndF5ReadsItAgain) {
     EXPECT_TRUE(modalUntil(*tool, [&] { return count(fileList) == 3; }));
 }
 
+struct TooltipSearch {
+    HWND list, found = nullptr;
+};
+
+BOOL CALLBACK matchTooltip(HWND window, LPARAM data) {
+    auto& wanted = *reinterpret_cast<TooltipSearch*>(data);
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof(tool);
+    if (SendMessageW(window, TTM_ENUMTOOLSW, 0, reinterpret_cast<LPARAM>(&tool)) &&
+        tool.hwnd == wanted.list)
+        wanted.found = window;
+    return wanted.found == nullptr;
+}
+
+// The tooltip that belongs to a list box.
+HWND tooltipOf(HWND list) {
+    TooltipSearch search{list};
+    EnumThreadWindows(GetCurrentThreadId(), matchTooltip, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// What the tooltip would show over a row.
+std::wstring tooltipOver(HWND list, int row) {
+    RECT rowArea;
+    SendMessageW(list, LB_GETITEMRECT, row, reinterpret_cast<LPARAM>(&rowArea));
+    SendMessageW(list, WM_MOUSEMOVE, 0, MAKELPARAM(rowArea.left + 4, rowArea.top + 2));
+    const HWND tooltip = tooltipOf(list);
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof(tool);
+    SendMessageW(tooltip, TTM_ENUMTOOLSW, 0, reinterpret_cast<LPARAM>(&tool));
+    wchar_t text[256] = {};
+    tool.lpszText = text;
+    SendMessageW(tooltip, TTM_GETTEXTW, 256, reinterpret_cast<LPARAM>(&tool));
+    return text;
+}
+
+TEST_F(FileListsTest, ANameTheListCutsShowsWholeInATooltip) {
+    testing_support::writeFile(scratch / "TwistedMeadows 2v2 final, game three.w3g", "replay");
+    ASSERT_TRUE(modalUntil(*tool, [&] { return count(fileList) == 4; }));
+    ASSERT_NE(tooltipOf(fileList), nullptr);
+    EXPECT_EQ(tooltipOver(fileList, 3), L"TwistedMeadows 2v2 final, game three.w3g");
+    EXPECT_EQ(tooltipOver(fileList, 0), L"") << "a name that fits needs no tooltip";
+}
+
 TEST_F(FileListsTest, TheFirstArrowSelectsTheFirstFile) {
     SetFocus(fileList);
     SendMessageW(fileList, WM_KEYDOWN, VK_DOWN, 0);
