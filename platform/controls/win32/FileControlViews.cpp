@@ -309,7 +309,7 @@ public:
             SendMessageW(handle(), CB_SETITEMHEIGHT, static_cast<WPARAM>(-1),
                          std::max(1, scaled(drives_.Height()) - edge));
             SendMessageW(handle(), CB_SETITEMHEIGHT, 0, scaled(driveRowHeight));
-            // A combo box's window holds its drop-down list too.
+            // A combo box's window holds its drop-down list too: the rows and the list's border.
             const int rows =
                 std::clamp(static_cast<int>(drives_.Items().size()), 1, visibleDriveRows);
             SetWindowPos(handle(), nullptr, scaled(drives_.Left()), scaled(drives_.Top()),

@@ -94,12 +94,6 @@ HFONT fittingFontFor(const TFont& font, const std::wstring& text, int width, int
     return best;
 }
 
-std::wstring fontFamilyOf(HFONT font) {
-    LOGFONTW description{};
-    GetObjectW(font, sizeof(description), &description);
-    return description.lfFaceName;
-}
-
 void releaseFonts() {
     for (const auto& [key, font] : madeFonts) DeleteObject(font);
     madeFonts.clear();

@@ -14,8 +14,6 @@ HFONT fontFor(const TFont& font);
 // design pixels (the one that overflows it least when none does), so that a label's design
 // size never clips it.
 HFONT fittingFontFor(const TFont& font, const std::wstring& text, int width, int height);
-// The family that `font` was made with.
-std::wstring fontFamilyOf(HFONT font);
 void releaseFonts();
 
 }  // namespace win32

@@ -337,7 +337,9 @@ TEST_F(Win32ToolkitTest, ALabelGetsAnInstalledFamilyInWhichItsTextFits) {
     const HWND label = findChild(shown(*form), L"Static");
     const auto font = reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0));
     ASSERT_NE(font, nullptr);
-    const std::string family = sys::toUtf8(win32::fontFamilyOf(font));
+    LOGFONTW made{};
+    GetObjectW(font, sizeof(made), &made);
+    const std::string family = sys::toUtf8(made.lfFaceName);
     const std::vector<std::string> families = fontFamiliesFor("Verdana");
     EXPECT_NE(std::find(families.begin(), families.end(), family), families.end()) << family;
     const HDC screen = GetDC(nullptr);
