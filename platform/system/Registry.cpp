@@ -4,13 +4,17 @@
 #include "platform/system/Host.h"
 
 TRegIniFile::TRegIniFile(const std::string& keyPath)
-    : hive_(sys::RegistryHive::load(sys::currentHost().userHive)),
+    : hivePath_(sys::currentHost().userHive),
+      hive_(sys::RegistryHive::loadKey(hivePath_, keyPath)),
       currentKey_(hive_.hasKey(keyPath) ? keyPath : std::string()) {}
 
 std::string TRegIniFile::ReadString(const std::string& Section, const std::string& Ident,
                                     const std::string& Default) const {
     const bool fromRoot = Section.starts_with('\\') || currentKey_.empty();
-    const auto value = hive_.value(fromRoot ? Section : currentKey_ + '\\' + Section, Ident);
+    const std::string keyPath = fromRoot ? Section : currentKey_ + '\\' + Section;
+    const auto value = hive_.covers(keyPath)
+                           ? hive_.value(keyPath, Ident)
+                           : sys::RegistryHive::load(hivePath_).value(keyPath, Ident);
     if (!value) return Default;
     if (value->data.empty()) return {};
     if (value->type != sys::RegistryType::String && value->type != sys::RegistryType::ExpandString)

@@ -6,7 +6,8 @@
 
 // The VCL's registry reader, as far as the program uses it: a key of HKEY_CURRENT_USER read
 // like an INI file whose sections are its subkeys. Here the hive is the Wine prefix's user.reg
-// (sys::currentHost().userHive), read when the object is made and let go with it. Nothing is
+// (sys::currentHost().userHive), of which the key's part is read when the object is made and
+// let go with it; a section outside it is read when asked for. Nothing is
 // written, since the Wine server owns that file: where the VCL would create a missing key, the
 // reader behaves as for a key that can be neither opened nor created and reads at the root of
 // HKEY_CURRENT_USER instead.
@@ -23,6 +24,7 @@ public:
                            const std::string& Default) const;
 
 private:
-    sys::RegistryHive hive_;
+    std::string hivePath_;
+    sys::RegistryHive hive_;  // the key's part of the hive
     std::string currentKey_;  // below HKEY_CURRENT_USER; empty for the root itself
 };

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -181,11 +186,123 @@ const KeyCase keyCases[] = {
 };
 
 TEST(RegistryHive, HoldsKeyByItsKeyLinesAsTheFullReadingHasIt) {
+    testing_support::TempFolder folder;
+    const std::string file = (folder.path() / "user.reg").string();
     for (const KeyCase& keyCase : keyCases) {
         SCOPED_TRACE(keyCase.description);
         EXPECT_EQ(RegistryHive::holdsKey(keyCase.text, keyCase.key), keyCase.holds);
         EXPECT_EQ(RegistryHive::parse(keyCase.text).hasKey(keyCase.key), keyCase.holds);
+        testing_support::writeFile(file, keyCase.text);
+        EXPECT_EQ(RegistryHive::fileHoldsKey(file, keyCase.key), keyCase.holds);
+        EXPECT_EQ(RegistryHive::loadKey(file, keyCase.key).hasKey(keyCase.key), keyCase.holds);
     }
+}
+
+// What a reader of the game's key asks for, and nothing of the other keys.
+TEST(RegistryHive, LoadKeyKeepsTheKeyItsSubkeysAndTheRootsValues) {
+    testing_support::TempFolder folder;
+    const std::string file = (folder.path() / "user.reg").string();
+    const std::string text = everyValueType + R"([] 1
+"AtRoot"="root"
+[Software\\Other] 1
+"Other"="other"
+[Software\\Blizzard Entertainment\\Warcraft III\\Sub] 1
+"InSub"=hex:01,\
+  02
+)";
+    testing_support::writeFile(file, text);
+    const RegistryHive whole = RegistryHive::parse(text);
+
+    const RegistryHive key = RegistryHive::loadKey(file, gameKey);
+
+    for (const char* name : {"InstallPath", "Long", "Utf16", "Quoted", "Nul", ""}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(key.value(gameKey, name).has_value());
+        EXPECT_EQ(key.value(gameKey, name)->data, whole.value(gameKey, name)->data);
+        EXPECT_EQ(key.value(gameKey, name)->type, whole.value(gameKey, name)->type);
+    }
+    EXPECT_EQ(key.value(std::string(gameKey) + "\\Sub", "InSub")->data, "\x01\x02");
+    EXPECT_EQ(key.value("", "AtRoot")->data, "root");
+    EXPECT_TRUE(key.covers(gameKey));
+    EXPECT_TRUE(key.covers(std::string(gameKey) + "\\Sub"));
+    EXPECT_TRUE(key.covers(""));
+    EXPECT_FALSE(key.covers("Software\\Other"));
+    EXPECT_FALSE(key.value("Software\\Other", "Other").has_value());
+    EXPECT_TRUE(whole.covers("Software\\Other"));
+}
+
+// A file is read in chunks: lines, escapes and hex data that a chunk's end cuts read as in
+// the file's text.
+TEST(RegistryHive, AFileManyChunksLongReadsAsItsText) {
+    std::string keys;
+    for (int index = 0; keys.size() < (600u << 10); ++index) {
+        const std::string number = std::to_string(index);
+        keys += "[Software\\\\Key " + number + "] 1\n\"Text\"=\"\\x418" +
+                std::string(static_cast<std::size_t>(index % 97) * 53, 'a') + "\"\n" +
+                "\"Bytes\"=hex:" + number.substr(0, 1) + "1,02,\\\n  03\n";
+    }
+    keys += "[Software\\\\Long] 1\n\"Text\"=\"" + std::string(200u << 10, 'z') + "\"\n";
+    const std::string text = wineUserHive(keys);
+    testing_support::TempFolder folder;
+    const std::string file = (folder.path() / "user.reg").string();
+    testing_support::writeFile(file, text);
+
+    const RegistryHive fromText = RegistryHive::parse(text);
+    const RegistryHive fromFile = RegistryHive::load(file);
+
+    for (const std::string key : {"Software\\Key 0", "Software\\Key 61", "Software\\Key 96",
+                                  "Software\\Key 500", "Software\\Long"}) {
+        SCOPED_TRACE(key);
+        for (const char* name : {"Text", "Bytes"}) {
+            const auto expected = fromText.value(key, name);
+            const auto actual = fromFile.value(key, name);
+            ASSERT_EQ(actual.has_value(), expected.has_value()) << name;
+            if (expected) EXPECT_EQ(actual->data, expected->data) << name;
+        }
+    }
+    EXPECT_TRUE(RegistryHive::fileHoldsKey(file, "Software\\Long"));
+    EXPECT_EQ(RegistryHive::loadKey(file, "Software\\Long").value("Software\\Long", "Text")->data,
+              std::string(200u << 10, 'z'));
+}
+
+// Guards against reading a hive whole: what the game's key reader keeps goes with that key.
+TEST(RegistryHive, AHugeHiveIsReadInMemoryThatGoesWithTheKey) {
+    testing_support::TempFolder folder;
+    const std::string file = (folder.path() / "user.reg").string();
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << wineUserHive("");
+        char key[256];
+        for (int index = 0; index < 1'000'000; ++index) {
+            std::snprintf(key, sizeof key,
+                          "[Software\\\\Vendor %d] 1\n\"Name\"=\"Value %d\"\n"
+                          "\"Bytes\"=hex:01,02,03,04,05,06,07,08,09,0a,0b,0c,0d,0e,0f,10,\\\n"
+                          "  11,12,13,14,15,16,17,18\n",
+                          index, index);
+            out << key;
+        }
+        out << "[Software\\\\Blizzard Entertainment\\\\Warcraft III] 1\n"
+               "\"InstallPath\"=\"C:\\\\Games\"\n";
+    }
+    ASSERT_GT(std::filesystem::file_size(file), 128u << 20);
+
+    const pid_t child = fork();
+    if (child == 0) {
+        rusage before{};
+        getrusage(RUSAGE_SELF, &before);
+        const RegistryHive key = RegistryHive::loadKey(file, gameKey);
+        const bool found = RegistryHive::fileHoldsKey(file, gameKey) &&
+                           key.value(gameKey, "InstallPath")->data == "C:\\Games";
+        rusage after{};
+        getrusage(RUSAGE_SELF, &after);
+        const long grownKiB = after.ru_maxrss - before.ru_maxrss;
+        _exit(found ? (grownKiB < (32 << 10) ? 0 : 2) : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_NE(WEXITSTATUS(status), 1) << "the key was not read";
+    EXPECT_NE(WEXITSTATUS(status), 2) << "reading grew the process by 32 MiB or more";
 }
 
 TEST(RegistryHive, FileHoldsKey) {
