@@ -264,6 +264,13 @@ namespace {
 // that is null. False when the data is damaged or the file ends inside it.
 bool takeHexBytes(std::string_view text, HiveLineReader& lines, std::string* bytes) {
     for (;;) {
+        // Most of it is "xx," after "xx,": taken three bytes at a time.
+        while (text.size() >= 3 && text[2] == ',' && hexDigitValue(text[0]) >= 0 &&
+               hexDigitValue(text[1]) >= 0) {
+            if (bytes != nullptr)
+                *bytes += static_cast<char>(hexDigitValue(text[0]) << 4 | hexDigitValue(text[1]));
+            text.remove_prefix(3);
+        }
         while (!text.empty() && hexDigitValue(text.front()) >= 0) {
             std::uint32_t byte = 0;
             if (!takeHexNumber(text, 2, byte)) return false;
