@@ -462,13 +462,16 @@ RegistryHive RegistryHive::read(HiveLineReader& lines, std::optional<std::string
     RegistryHive hive;
     hive.scope_ = std::move(scope);
     Values* key = nullptr;
+    bool scopeSeen = false;
     readHive(
         lines,
         [&](std::string_view path) {
             const std::string normalised = normalisedKeyPath(path);
-            const bool kept =
-                !hive.scope_ || normalised.empty() || isSameOrBelow(normalised, *hive.scope_);
-            key = kept ? &hive.addKey(normalised) : nullptr;
+            const bool inScope = !hive.scope_ || isSameOrBelow(normalised, *hive.scope_);
+            // Wine writes each key once, with the keys below it right after it.
+            if (scopeSeen && !inScope && !normalised.empty()) return false;
+            scopeSeen = scopeSeen || (hive.scope_ && inScope);
+            key = inScope || normalised.empty() ? &hive.addKey(normalised) : nullptr;
             return true;
         },
         [&](std::string_view text, HiveLineReader& valueLines) {

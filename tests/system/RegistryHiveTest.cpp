@@ -202,14 +202,25 @@ TEST(RegistryHive, HoldsKeyByItsKeyLinesAsTheFullReadingHasIt) {
 TEST(RegistryHive, LoadKeyKeepsTheKeyItsSubkeysAndTheRootsValues) {
     testing_support::TempFolder folder;
     const std::string file = (folder.path() / "user.reg").string();
-    const std::string text = everyValueType + R"([] 1
+    // In Wine's order: each key once, the keys below it right after it.
+    const std::string text = wineUserHive(R"([] 1
 "AtRoot"="root"
 [Software\\Other] 1
 "Other"="other"
+[Software\\Blizzard Entertainment\\Warcraft III] 1700000000
+@="default text"
+"InstallPath"="C:\\Games\\Warcraft III"
+"Long"=hex:00,01,02,03,04,05,06,07,08,09,0a,0b,0c,0d,0e,0f,10,11,12,13,14,15,16,\
+  17,18,19,1a,1b,1c,1d,1e,1f,20
+"Utf16"=hex(2):25,00,41,00,25,00,00,00
+"Quoted"="say \"hi\" \\ bye"
+"Nul"="a\0b"
 [Software\\Blizzard Entertainment\\Warcraft III\\Sub] 1
 "InSub"=hex:01,\
   02
-)";
+[Software\\Zzz] 1
+"After"="after"
+)");
     testing_support::writeFile(file, text);
     const RegistryHive whole = RegistryHive::parse(text);
 
@@ -221,13 +232,16 @@ TEST(RegistryHive, LoadKeyKeepsTheKeyItsSubkeysAndTheRootsValues) {
         EXPECT_EQ(key.value(gameKey, name)->data, whole.value(gameKey, name)->data);
         EXPECT_EQ(key.value(gameKey, name)->type, whole.value(gameKey, name)->type);
     }
-    EXPECT_EQ(key.value(std::string(gameKey) + "\\Sub", "InSub")->data, "\x01\x02");
+    const auto inSub = key.value(std::string(gameKey) + "\\Sub", "InSub");
+    ASSERT_TRUE(inSub.has_value());
+    EXPECT_EQ(inSub->data, "\x01\x02");
     EXPECT_EQ(key.value("", "AtRoot")->data, "root");
     EXPECT_TRUE(key.covers(gameKey));
     EXPECT_TRUE(key.covers(std::string(gameKey) + "\\Sub"));
     EXPECT_TRUE(key.covers(""));
     EXPECT_FALSE(key.covers("Software\\Other"));
     EXPECT_FALSE(key.value("Software\\Other", "Other").has_value());
+    EXPECT_FALSE(key.value("Software\\Zzz", "After").has_value());
     EXPECT_TRUE(whole.covers("Software\\Other"));
 }
 
