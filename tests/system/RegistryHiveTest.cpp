@@ -281,6 +281,9 @@ TEST(RegistryHive, AFileManyChunksLongReadsAsItsText) {
 
 // Guards against reading a hive whole: what the game's key reader keeps goes with that key.
 TEST(RegistryHive, AHugeHiveIsReadInMemoryThatGoesWithTheKey) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "AddressSanitizer keeps freed memory aside, which the figure would count";
+#endif
     testing_support::TempFolder folder;
     const std::string file = (folder.path() / "user.reg").string();
     {
