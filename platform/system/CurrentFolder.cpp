@@ -5,13 +5,19 @@
 #include "platform/system/HostState.h"
 #include "platform/system/Paths.h"
 
+#ifdef _WIN32
+#include "platform/system/win32/CurrentFolder.inc"
+#else
+#include "platform/system/posix/CurrentFolder.inc"
+#endif
+
 namespace sys {
 
 const std::string& currentFolder() { return detail::currentFolders().process; }
 
 std::string currentFolderOfDrive(char letter) {
     const std::string* folder = detail::currentFolders().ofDrive(letter);
-    return folder != nullptr && !folder->empty() ? *folder : driveRoot(letter);
+    return folder != nullptr && !folder->empty() ? *folder : givenFolderOfDrive(letter);
 }
 
 bool setCurrentFolder(std::string_view windowsPath) {

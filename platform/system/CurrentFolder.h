@@ -8,7 +8,9 @@ namespace sys {
 // The process's current folder, a full Windows path. Windows keeps one as well for each drive.
 const std::string& currentFolder();
 
-// The folder last made current on that drive, or its root when there was none.
+// The folder last made current on that drive; where there was none, the one the process was
+// given for it (on Windows, by the program that started it, as cmd.exe passes its per-drive
+// folders), or else its root.
 std::string currentFolderOfDrive(char letter);
 
 // Makes an existing folder current (and the current folder of its drive). Returns false, and

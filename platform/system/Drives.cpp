@@ -6,7 +6,9 @@
 #include "platform/system/DriveLetters.h"
 #include "platform/system/Host.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include "platform/system/win32/Drives.inc"
+#else
 #include "platform/system/posix/Drives.inc"
 #endif
 

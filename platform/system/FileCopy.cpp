@@ -3,7 +3,9 @@
 #include "platform/system/DriveLetters.h"
 #include "platform/system/Paths.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include "platform/system/win32/FileCopy.inc"
+#else
 #include "platform/system/posix/FileCopy.inc"
 #endif
 

@@ -11,10 +11,8 @@ namespace sys {
 
 namespace {
 
-// Hidden names (".profile") are not listed, nor names that no Windows path can hold.
-bool isListed(std::string_view name) {
-    return !name.empty() && name.front() != '.' && windowsPathCanHold(name);
-}
+// Names that no Windows path can hold are not listed; the OS half leaves out hidden entries.
+bool isListed(std::string_view name) { return !name.empty() && windowsPathCanHold(name); }
 
 // Wildcard matching of a folded name against one folded mask: "*" any run, "?" one character.
 bool matchesFolded(std::string_view name, std::string_view mask) {
@@ -141,7 +139,9 @@ enum class EntryKind { Folder, File };
 
 }  // namespace sys
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include "platform/system/win32/FolderListing.inc"
+#else
 #include "platform/system/posix/FolderListing.inc"
 #endif
 

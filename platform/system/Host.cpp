@@ -7,7 +7,9 @@
 #include "platform/system/HostState.h"
 #include "platform/system/Paths.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include "platform/system/win32/Host.inc"
+#else
 #include "platform/system/posix/Host.inc"
 #endif
 

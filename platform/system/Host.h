@@ -9,7 +9,8 @@
 namespace sys {
 
 // What the process is given by its environment, gathered in one place so that tests can
-// describe a whole machine with a fake home folder.
+// describe a whole machine with a fake home folder. On Windows, where the system is no
+// prefix, only the working folder is filled in.
 struct HostEnvironment {
     std::string home;                          // $HOME
     std::optional<std::string> winePrefix;     // $WINEPREFIX
@@ -19,14 +20,17 @@ struct HostEnvironment {
     static HostEnvironment ofThisProcess();
 };
 
-// The Windows system the program lives on: on Linux, a Wine prefix.
+// The Windows system the program lives on: on Linux, a Wine prefix; on Windows, the system
+// itself, whose drives are their own host roots ("C:\") and whose registry is the real one.
 struct Host {
     std::string winePrefix;     // host folder of the prefix; empty when there is none
     std::vector<Drive> drives;  // in letter order
-    std::string windowsFolder;  // host folder that holds the settings file
+    std::string windowsFolder;  // host folder that holds the settings file (on Windows, the
+                                // system's, where its profile service keeps a bare name)
     std::string userHive;       // host path of the per-user registry hive; empty without a prefix
 };
 
+// On Windows, the system's drives and its Windows folder, whatever the environment says.
 Host discoverHost(const HostEnvironment& environment);
 
 // Makes `host` the system every service of this layer works on, and sets the current folder

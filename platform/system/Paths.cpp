@@ -91,6 +91,8 @@ std::string fullPath(std::string_view windowsPath) {
 
 }  // namespace sys
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include "platform/system/win32/Paths.inc"
+#else
 #include "platform/system/posix/Paths.inc"
 #endif

@@ -13,6 +13,67 @@ namespace {
 
 // The program reads every value through a buffer of this size, its last byte the final zero.
 constexpr std::size_t valueBufferSize = 2048;
+
+// "[name]" gives the name; whatever follows the "]" is ignored.
+std::optional<std::string_view> sectionName(std::string_view text) {
+    text = trimmed(text);
+    const std::size_t close = text.find(']');
+    if (!text.starts_with('[') || close == std::string_view::npos) return std::nullopt;
+    return trimmed(text.substr(1, close - 1));
+}
+
+struct Entry {
+    std::string_view key;
+    std::string_view value;
+};
+
+// "key=value"; a line that starts with ";" is a comment.
+std::optional<Entry> entryOf(std::string_view text) {
+    text = trimmed(text);
+    const std::size_t equals = text.find('=');
+    if (equals == std::string_view::npos || text.starts_with(';') || sectionName(text))
+        return std::nullopt;
+    return Entry{trimmed(text.substr(0, equals)), trimmed(text.substr(equals + 1))};
+}
+
+// Moves a cut back to the start of the UTF-8 character it would split. Bytes that do not
+// form a UTF-8 character (text in another code page) are cut where they are.
+std::size_t characterBoundary(std::string_view value, std::size_t cut) {
+    for (std::size_t back = 1; back <= 3 && back <= cut; ++back) {
+        const std::size_t lead = cut - back;
+        if (isUtf8Continuation(value[lead])) continue;
+        return lead + utf8CharacterLength(value, lead) > cut ? lead : cut;
+    }
+    return cut;
+}
+
+std::string_view cutToBuffer(std::string_view value) {
+    constexpr std::size_t limit = valueBufferSize - 1;
+    return value.size() <= limit ? value : value.substr(0, characterBoundary(value, limit));
+}
+
+std::string entryLine(std::string_view key, std::string_view value) {
+    return std::string(key) + "=" + std::string(value);
+}
+
+// A write must not change the file's structure: its lines must read back as the section
+// and the entry they are meant to be.
+bool keepsStructure(std::string_view section, std::string_view key, std::string_view value) {
+    const auto hasLineBreak = [](std::string_view text) {
+        return text.find_first_of("\r\n") != std::string_view::npos;
+    };
+    if (hasLineBreak(section) || hasLineBreak(key) || hasLineBreak(value)) return false;
+    const std::string header = "[" + std::string(section) + "]";
+    const std::string line = entryLine(key, value);
+    const auto name = sectionName(header);
+    const auto entry = entryOf(line);
+    return name && *name == trimmed(section) && entry && entry->key == trimmed(key);
+}
+
+// The file's own reading and rewriting, for the POSIX half: on Windows the system's profile
+// service does both.
+#ifndef _WIN32
+
 constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view crLf = "\r\n";
 
@@ -40,28 +101,6 @@ std::vector<Line> splitLines(std::string_view content) {
 
 std::string_view textOf(std::string_view content, const Line& line) {
     return content.substr(line.begin, line.textEnd - line.begin);
-}
-
-// "[name]" gives the name; whatever follows the "]" is ignored.
-std::optional<std::string_view> sectionName(std::string_view text) {
-    text = trimmed(text);
-    const std::size_t close = text.find(']');
-    if (!text.starts_with('[') || close == std::string_view::npos) return std::nullopt;
-    return trimmed(text.substr(1, close - 1));
-}
-
-struct Entry {
-    std::string_view key;
-    std::string_view value;
-};
-
-// "key=value"; a line that starts with ";" is a comment.
-std::optional<Entry> entryOf(std::string_view text) {
-    text = trimmed(text);
-    const std::size_t equals = text.find('=');
-    if (equals == std::string_view::npos || text.starts_with(';') || sectionName(text))
-        return std::nullopt;
-    return Entry{trimmed(text.substr(0, equals)), trimmed(text.substr(equals + 1))};
 }
 
 // Where a key is, or where it would go, in a file: the first section of that name and the
@@ -94,31 +133,11 @@ std::string_view unquoted(std::string_view value) {
     return quoted ? value.substr(1, value.size() - 2) : value;
 }
 
-// Moves a cut back to the start of the UTF-8 character it would split. Bytes that do not
-// form a UTF-8 character (text in another code page) are cut where they are.
-std::size_t characterBoundary(std::string_view value, std::size_t cut) {
-    for (std::size_t back = 1; back <= 3 && back <= cut; ++back) {
-        const std::size_t lead = cut - back;
-        if (isUtf8Continuation(value[lead])) continue;
-        return lead + utf8CharacterLength(value, lead) > cut ? lead : cut;
-    }
-    return cut;
-}
-
-std::string_view cutToBuffer(std::string_view value) {
-    constexpr std::size_t limit = valueBufferSize - 1;
-    return value.size() <= limit ? value : value.substr(0, characterBoundary(value, limit));
-}
-
 // New lines end as the file's first line does, and in CR LF in a new file.
 std::string_view lineEndOf(std::string_view content, const std::vector<Line>& lines) {
     const auto ended = std::ranges::find_if(lines, &Line::hasLineEnd);
     return ended == lines.end() ? crLf
                                 : content.substr(ended->textEnd, ended->end - ended->textEnd);
-}
-
-std::string entryLine(std::string_view key, std::string_view value) {
-    return std::string(key) + "=" + std::string(value);
 }
 
 // The value stored for `key` in `section` of a file's content, as a program reads it.
@@ -128,20 +147,6 @@ std::optional<std::string_view> valueIn(std::string_view content, std::string_vi
     const Place place = find(content, lines, section, key);
     if (!place.entry) return std::nullopt;
     return cutToBuffer(unquoted(entryOf(textOf(content, lines[*place.entry]))->value));
-}
-
-// A write must not change the file's structure: its lines must read back as the section
-// and the entry they are meant to be.
-bool keepsStructure(std::string_view section, std::string_view key, std::string_view value) {
-    const auto hasLineBreak = [](std::string_view text) {
-        return text.find_first_of("\r\n") != std::string_view::npos;
-    };
-    if (hasLineBreak(section) || hasLineBreak(key) || hasLineBreak(value)) return false;
-    const std::string header = "[" + std::string(section) + "]";
-    const std::string line = entryLine(key, value);
-    const auto name = sectionName(header);
-    const auto entry = entryOf(line);
-    return name && *name == trimmed(section) && entry && entry->key == trimmed(key);
 }
 
 // A file's content with `key` in `section` set to `value`, every other line kept.
@@ -169,10 +174,14 @@ std::string withValue(std::string_view content, std::string_view section, std::s
     return result;
 }
 
+#endif
+
 }  // namespace
 
 }  // namespace sys
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include "platform/system/win32/ProfileFile.inc"
+#else
 #include "platform/system/posix/ProfileFile.inc"
 #endif

@@ -1,20 +1,17 @@
 #include "platform/system/Registry.h"
 
 #include "platform/system/Error.h"
-#include "platform/system/Host.h"
 
-TRegIniFile::TRegIniFile(const std::string& keyPath)
-    : hivePath_(sys::currentHost().userHive),
-      hive_(sys::RegistryHive::loadKey(hivePath_, keyPath)),
-      currentKey_(hive_.hasKey(keyPath) ? keyPath : std::string()) {}
+#ifdef _WIN32
+#include "platform/system/win32/Registry.inc"
+#else
+#include "platform/system/posix/Registry.inc"
+#endif
 
 std::string TRegIniFile::ReadString(const std::string& Section, const std::string& Ident,
                                     const std::string& Default) const {
     const bool fromRoot = Section.starts_with('\\') || currentKey_.empty();
-    const std::string keyPath = fromRoot ? Section : currentKey_ + '\\' + Section;
-    const auto value = hive_.covers(keyPath)
-                           ? hive_.value(keyPath, Ident)
-                           : sys::RegistryHive::load(hivePath_).value(keyPath, Ident);
+    const auto value = storedValue(fromRoot ? Section : currentKey_ + '\\' + Section, Ident);
     if (!value) return Default;
     if (value->data.empty()) return {};
     if (value->type != sys::RegistryType::String && value->type != sys::RegistryType::ExpandString)

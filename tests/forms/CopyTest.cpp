@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "tests/forms/FormsFixture.h"
 
 namespace fs = std::filesystem;
@@ -90,7 +92,11 @@ TEST_F(CopyTest, AnExistingFileSpeltInAnotherCaseIsNotOverwritten) {
 
     EXPECT_EQ(toolkit.boxes, std::vector{copyRefused});
     EXPECT_EQ(readFile(gameReplays() / "ALPHA.W3G"), "already there");
-    EXPECT_FALSE(fs::exists(gameReplays() / "alpha.w3g"));
+    // Whether the file system tells the two names apart or not.
+    std::vector<fs::path> names;
+    for (const auto& entry : fs::directory_iterator(gameReplays()))
+        names.push_back(entry.path().filename());
+    EXPECT_EQ(names, std::vector<fs::path>{"ALPHA.W3G"}) << "no second file beside it";
 }
 
 }  // namespace

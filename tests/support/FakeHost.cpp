@@ -1,26 +1,41 @@
 #include "tests/support/FakeHost.h"
 
-#include <cstdlib>
+#include <cstdio>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
+
+#ifdef _WIN32
+#include "platform/system/win32/WideText.h"
+#endif
 
 namespace fs = std::filesystem;
 
 namespace testing_support {
 
+// A name of its own, made with create_directory, which fails when the name is taken, as
+// mkdtemp(3) does on POSIX systems only.
 TempFolder::TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "quillfen-test-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
+    std::random_device seed;
+    std::mt19937_64 random(seed());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char name[32];
+        std::snprintf(name, sizeof name, "quillfen-test-%012llx",
+                      static_cast<unsigned long long>(random() & 0xFFFFFFFFFFFF));
+        path_ = fs::temp_directory_path() / name;
+        if (fs::create_directory(path_)) return;
+    }
+    throw std::runtime_error("no free temporary folder name");
 }
 
 TempFolder::~TempFolder() {
     std::error_code ignored;
-    // Tests may leave read-only folders behind; make them writable so they can go.
+    // Tests may leave read-only folders behind (and on Windows read-only files, which can't
+    // be removed); make them writable so they can go.
     for (auto it = fs::recursive_directory_iterator(path_, ignored);
          it != fs::recursive_directory_iterator(); it.increment(ignored)) {
-        if (it->is_directory(ignored) && !it->is_symlink(ignored))
+        if (!it->is_symlink(ignored))
             fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
     }
     fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
@@ -57,6 +72,26 @@ FakeHost::FakeHost() {
     linkDrive('z', root());
 }
 
+#ifdef _WIN32
+
+void FakeHost::linkDrive(char letter, const fs::path& target) {
+    driveTargets_[letter] = (prefix() / "dosdevices" / target).lexically_normal();
+}
+
+void FakeHost::install(const fs::path& workingFolder) {
+    sys::Host host = sys::discoverHost({});
+    host.drives.clear();
+    for (const auto& [letter, target] : driveTargets_) {
+        if (!fs::is_directory(target)) continue;
+        sys::Drive& drive = host.drives.emplace_back();
+        drive.letter = letter;
+        drive.hostRoot = sys::toUtf8(target.wstring());
+    }
+    sys::useHost(std::move(host), sys::toUtf8(workingFolder.lexically_normal().wstring()));
+}
+
+#else
+
 void FakeHost::linkDrive(char letter, const fs::path& target) {
     const fs::path link = prefix() / "dosdevices" / (std::string(1, letter) + ":");
     std::error_code ignored;
@@ -64,16 +99,18 @@ void FakeHost::linkDrive(char letter, const fs::path& target) {
     fs::create_directory_symlink(target, link);
 }
 
+void FakeHost::install(const fs::path& workingFolder) {
+    sys::useHost(sys::discoverHost(environment()), workingFolder.string());
+}
+
+#endif
+
 sys::HostEnvironment FakeHost::environment() const {
     sys::HostEnvironment environment;
     environment.home = home().string();
     environment.xdgConfigHome = (home() / ".config").string();
     environment.workingFolder = driveC().string();
     return environment;
-}
-
-void FakeHost::install(const fs::path& workingFolder) {
-    sys::useHost(sys::discoverHost(environment()), workingFolder.string());
 }
 
 }  // namespace testing_support

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "platform/system/Host.h"
@@ -31,7 +32,9 @@ std::string wineUserHive(const std::string& keys);
 
 // A fake home folder with a Wine prefix in it (~/.wine): "dosdevices" with c: linked to
 // drive_c and z: linked to the fake home's root, and drive_c/windows. Nothing outside the
-// temporary folder is touched.
+// temporary folder is touched. On Windows, which reads no prefix, the host is made from the
+// same drives (fixed ones, without labels); the Windows folder, where the system keeps the
+// settings file, and the registry are the system's.
 class FakeHost {
 public:
     FakeHost();
@@ -55,6 +58,9 @@ public:
 
 private:
     TempFolder temp_;
+#ifdef _WIN32
+    std::map<char, std::filesystem::path> driveTargets_;
+#endif
 };
 
 }  // namespace testing_support

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <fstream>
@@ -279,6 +282,7 @@ TEST(RegistryHive, AFileManyChunksLongReadsAsItsText) {
               std::string(200u << 10, 'z'));
 }
 
+#ifndef _WIN32
 // Guards against reading a hive whole: what the game's key reader keeps goes with that key.
 TEST(RegistryHive, AHugeHiveIsReadInMemoryThatGoesWithTheKey) {
 #ifdef __SANITIZE_ADDRESS__
@@ -321,6 +325,7 @@ TEST(RegistryHive, AHugeHiveIsReadInMemoryThatGoesWithTheKey) {
     EXPECT_NE(WEXITSTATUS(status), 1) << "the key was not read";
     EXPECT_NE(WEXITSTATUS(status), 2) << "reading grew the process by 32 MiB or more";
 }
+#endif
 
 TEST(RegistryHive, FileHoldsKey) {
     testing_support::TempFolder folder;
