@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <fstream>
 #include <istream>
+#include <map>
+#include <mutex>
 
 #include "platform/system/CaseFold.h"
 #include "platform/system/Text.h"
@@ -445,10 +448,56 @@ RegistryHive RegistryHive::load(const std::string& hostPath) {
     return read(lines, std::nullopt);
 }
 
+namespace {
+
+// What a file looked like when it was read: a file rewritten since differs in one or both.
+struct FileStamp {
+    std::uintmax_t size = 0;
+    std::filesystem::file_time_type written;
+
+    bool operator==(const FileStamp&) const = default;
+};
+
+std::optional<FileStamp> stampOf(const std::string& hostPath) {
+    std::error_code error;
+    FileStamp stamp{std::filesystem::file_size(hostPath, error), {}};
+    if (!error) stamp.written = std::filesystem::last_write_time(hostPath, error);
+    return error ? std::nullopt : std::optional(stamp);
+}
+
+// The key last read from each file: the prefix search reads the game's key from a hive, and
+// the activation asks for the same key of the same file a moment later. Kept small, as each
+// holds one key; any thread may ask.
+struct ReadKey {
+    std::string keyPath;  // normalised
+    FileStamp stamp;
+    RegistryHive hive;
+};
+
+std::mutex readKeysMutex;
+std::map<std::string, ReadKey> readKeys;
+
+}  // namespace
+
 RegistryHive RegistryHive::loadKey(const std::string& hostPath, std::string_view keyPath) {
+    const std::string wanted = normalisedKeyPath(keyPath);
+    const std::optional<FileStamp> stamp = stampOf(hostPath);
+    {
+        const std::lock_guard lock(readKeysMutex);
+        const auto found = readKeys.find(hostPath);
+        if (stamp && found != readKeys.end() && found->second.keyPath == wanted &&
+            found->second.stamp == *stamp)
+            return found->second.hive;
+    }
     std::ifstream file(hostPath, std::ios::binary);
     HiveLineReader lines(file);
-    return read(lines, normalisedKeyPath(keyPath));
+    RegistryHive hive = read(lines, wanted);
+    // Only a file that did not change while it was read is known by its stamp.
+    if (stamp && stampOf(hostPath) == stamp) {
+        const std::lock_guard lock(readKeysMutex);
+        readKeys.insert_or_assign(hostPath, ReadKey{wanted, *stamp, hive});
+    }
+    return hive;
 }
 
 bool RegistryHive::covers(std::string_view keyPath) const {

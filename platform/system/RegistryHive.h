@@ -47,7 +47,8 @@ public:
     // key and the keys below it, and the root's own values, where a reader falls back when
     // the key is missing. Other keys' value lines are passed over without decoding, so that
     // memory goes with the key, not with the hive, and the reading stops after the key's
-    // last subkey, as Wine writes a key once, its subkeys right after it.
+    // last subkey, as Wine writes a key once, its subkeys right after it. The same key of a
+    // file unchanged since (in size and time) is not read again.
     static RegistryHive loadKey(const std::string& hostPath, std::string_view keyPath);
     // Whether what the hive holds of that key is what the whole file holds.
     bool covers(std::string_view keyPath) const;

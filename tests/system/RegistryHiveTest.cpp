@@ -6,7 +6,9 @@
 #include <unistd.h>
 #endif
 
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -246,6 +248,33 @@ TEST(RegistryHive, LoadKeyKeepsTheKeyItsSubkeysAndTheRootsValues) {
     EXPECT_FALSE(key.value("Software\\Other", "Other").has_value());
     EXPECT_FALSE(key.value("Software\\Zzz", "After").has_value());
     EXPECT_TRUE(whole.covers("Software\\Other"));
+}
+
+// The prefix search reads the game's key and the activation asks for it again a moment later:
+// a file unchanged in size and time is not read twice; one changed since is read again.
+TEST(RegistryHive, LoadKeyReadsAnUnchangedFileOnce) {
+    testing_support::TempFolder folder;
+    const std::string file = (folder.path() / "user.reg").string();
+    const auto hiveWith = [](const char* installPath) {
+        return wineUserHive(std::string("[Software\\\\Blizzard Entertainment\\\\Warcraft III] 1\n"
+                                        "\"InstallPath\"=\"") +
+                            installPath + "\"\n");
+    };
+    const auto installPath = [&] {
+        return RegistryHive::loadKey(file, gameKey).value(gameKey, "InstallPath")->data;
+    };
+    testing_support::writeFile(file, hiveWith("C:\\\\One"));
+    EXPECT_EQ(installPath(), "C:\\One");
+    const auto written = std::filesystem::last_write_time(file);
+
+    testing_support::writeFile(file, hiveWith("C:\\\\Two"));  // of the same size
+    std::filesystem::last_write_time(file, written);
+    EXPECT_EQ(installPath(), "C:\\One") << "read again";
+
+    std::filesystem::last_write_time(file, written + std::chrono::seconds(1));
+    EXPECT_EQ(installPath(), "C:\\Two");
+    testing_support::writeFile(file, hiveWith("C:\\\\Three"));
+    EXPECT_EQ(installPath(), "C:\\Three");
 }
 
 // A file is read in chunks: lines, escapes and hex data that a chunk's end cuts read as in

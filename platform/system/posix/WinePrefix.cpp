@@ -23,8 +23,9 @@ constexpr std::string_view gameKey = "Software\\Blizzard Entertainment\\Warcraft
 
 bool isPrefix(const std::string& folder) { return isFolder(folder + "/dosdevices"); }
 
+// What is read of the game's key here serves the activation's reading of the same hive.
 bool holdsGameKey(const std::string& prefix) {
-    return RegistryHive::fileHoldsKey(prefix + "/user.reg", gameKey);
+    return RegistryHive::loadKey(prefix + "/user.reg", gameKey).hasKey(gameKey);
 }
 
 // The paths of a folder's entries (of its subfolders only, when asked), sorted by name.
