@@ -1,12 +1,18 @@
 // Start-up and shutdown: the application object, its title, the two windows in their order,
 // and the event loop until the main window closes. The toolkit session, made first, ends
 // last: the windows go while the toolkit that shows them is still there.
+#include <iostream>
+
+#include "app/CommandLine.h"
 #include "forms/Unit1.h"
 #include "forms/Unit2.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/Toolkit.h"
 
-int main() {
+int main(int argc, char* argv[]) {
+    if (const std::optional<int> exitCode =
+            answerCommandLine({argv, static_cast<std::size_t>(argc)}, std::cout))
+        return *exitCode;
     const ToolkitSession toolkit;
     Application->Initialize();
     Application->SetTitle("Quillfen");

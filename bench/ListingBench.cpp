@@ -1,5 +1,6 @@
 // Listing the replays of a big folder through filesMatching, against its floor: a bare
-// readdir of the same folder, keeping the names that end in ".w3g", and a sort.
+// readdir of the same folder, keeping the names that end in ".w3g", and a sort. Names of ASCII
+// alone sort on cheap keys; the Cyrillic folder shows what the collator's own keys cost.
 
 #include <benchmark/benchmark.h>
 #include <dirent.h>
@@ -12,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "bench/BenchHost.h"
@@ -22,13 +24,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
+enum class Script { Latin, Cyrillic };
+
 // A folder of `count` empty files, half of them replays, in no particular order on disk.
 class ListingFolder {
 public:
-    explicit ListingFolder(int count) {
+    ListingFolder(int count, Script script) {
+        const bool latin = script == Script::Latin;
         for (int i = 0; i < count; ++i) {
-            char name[32];
-            std::snprintf(name, sizeof name, i % 2 ? "Replay %06d.txt" : "replay %06d.W3G",
+            char name[48];
+            std::snprintf(name, sizeof name,
+                          i % 2 ? (latin ? "Replay %06d.txt" : "Реплей %06d.txt")
+                                : (latin ? "replay %06d.W3G" : "реплей %06d.W3G"),
                           (i * 7919) % count);
             ::close(::open((path() / name).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
         }
@@ -40,11 +47,11 @@ private:
     testing_support::TempFolder scratch_;
 };
 
-// Made once for each size and kept for the whole run.
-const ListingFolder& listingFolder(benchmark::State& state) {
-    static std::map<std::int64_t, std::unique_ptr<ListingFolder>> folders;
-    auto& folder = folders[state.range(0)];
-    if (!folder) folder = std::make_unique<ListingFolder>(static_cast<int>(state.range(0)));
+// Made once for each size and script and kept for the whole run.
+const ListingFolder& listingFolder(benchmark::State& state, Script script = Script::Latin) {
+    static std::map<std::pair<std::int64_t, Script>, std::unique_ptr<ListingFolder>> folders;
+    auto& folder = folders[{state.range(0), script}];
+    if (!folder) folder = std::make_unique<ListingFolder>(static_cast<int>(state.range(0)), script);
     return *folder;
 }
 
@@ -54,9 +61,9 @@ void countPerFile(benchmark::State& state) {
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-void filesMatching(benchmark::State& state) {
+void listReplays(benchmark::State& state, Script script) {
     bench::useBareHost();
-    const std::string folder = bench::windowsPathOf(listingFolder(state).path());
+    const std::string folder = bench::windowsPathOf(listingFolder(state, script).path());
     for (auto _ : state) {
         const std::vector<std::string> names = sys::filesMatching(folder, "*.w3g");
         if (names.size() != static_cast<std::size_t>(state.range(0) / 2)) {
@@ -68,12 +75,15 @@ void filesMatching(benchmark::State& state) {
     countPerFile(state);
 }
 
+void filesMatching(benchmark::State& state) { listReplays(state, Script::Latin); }
+void filesMatchingCyrillic(benchmark::State& state) { listReplays(state, Script::Cyrillic); }
+
 bool isReplay(std::string_view name) {
     return name.size() >= 4 && name.substr(name.size() - 4) == ".W3G";
 }
 
-void readdirAndSortFloor(benchmark::State& state) {
-    const fs::path& folder = listingFolder(state).path();
+void readdirAndSort(benchmark::State& state, Script script) {
+    const fs::path& folder = listingFolder(state, script).path();
     for (auto _ : state) {
         std::vector<std::string> names;
         DIR* listing = ::opendir(folder.c_str());
@@ -88,7 +98,14 @@ void readdirAndSortFloor(benchmark::State& state) {
     countPerFile(state);
 }
 
+void readdirAndSortFloor(benchmark::State& state) { readdirAndSort(state, Script::Latin); }
+void readdirAndSortFloorCyrillic(benchmark::State& state) {
+    readdirAndSort(state, Script::Cyrillic);
+}
+
 BENCHMARK(filesMatching)->RangeMultiplier(10)->Range(1'000, 100'000)->UseRealTime();
 BENCHMARK(readdirAndSortFloor)->RangeMultiplier(10)->Range(1'000, 100'000)->UseRealTime();
+BENCHMARK(filesMatchingCyrillic)->RangeMultiplier(10)->Range(1'000, 100'000)->UseRealTime();
+BENCHMARK(readdirAndSortFloorCyrillic)->RangeMultiplier(10)->Range(1'000, 100'000)->UseRealTime();
 
 }  // namespace

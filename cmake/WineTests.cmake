@@ -4,9 +4,12 @@
 # whole run, with a first program that brings the prefix up, and stops it at the end. Every
 # test run under Wine requires it (quillfen_use_wine).
 set(QUILLFEN_WINE_PREFIX ${PROJECT_BINARY_DIR}/wine-prefix)
-# No Mono or Gecko: a fresh prefix would offer to install them.
+# No Mono or Gecko: a fresh prefix would offer to install them. Wine spells a Windows name
+# on disk in the locale's character set, so a run without a UTF-8 locale (a bare CI shell)
+# could not create a Cyrillic name at all: the tests take C.UTF-8, which every Debian has.
 set(QUILLFEN_WINE_ENVIRONMENT
-  WINEPREFIX=${QUILLFEN_WINE_PREFIX} WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=)
+  WINEPREFIX=${QUILLFEN_WINE_PREFIX} WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
+  LC_ALL=C.UTF-8)
 
 add_test(NAME wine_server_start COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/wine-server-start.sh)
 # Waits until the server is gone, so that it has saved the prefix's registry.

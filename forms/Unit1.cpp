@@ -71,6 +71,13 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
     Edit2 = placeReadOnlyField(this, Panel4, "Edit2", {4, 2, 100, 21});
     Edit2->SetText(replayMask);
 
+    // What a screen reader says for the fields and lists: the label above them, or for the
+    // file name, which has none, what it holds.
+    Edit1->SetAccessibleName(Label1->Caption());
+    DirectoryListBox1->SetAccessibleName(Label4->Caption());
+    FileListBox1->SetAccessibleName(Label4->Caption());
+    Edit2->SetAccessibleName("Имя файла");
+
     DriveComboBox1->SetDirList(DirectoryListBox1);
     DirectoryListBox1->SetFileList(FileListBox1);
     FileListBox1->SetFileEdit(Edit2);

@@ -29,6 +29,8 @@ TForm2::TForm2(TComponent* Owner) : TForm(Owner) {
     DriveComboBox1->SetTabOrder(1);
     SpeedButton1 = design::placeButton(this, Panel1, "SpeedButton1", {4, 165, 189, 20}, "Выбрать");
 
+    DirectoryListBox1->SetAccessibleName(Label1->Caption());
+
     DriveComboBox1->SetDirList(DirectoryListBox1);
 
     SpeedButton1->OnClick = [this](TObject* Sender) { SpeedButton1Click(Sender); };

@@ -1,6 +1,7 @@
 #include "platform/controls/Controls.h"
 
 #include <algorithm>
+#include <utility>
 
 TComponent::TComponent(TComponent* owner) : owner_(owner) {
     if (owner_ != nullptr) owner_->owned_.push_back(this);
@@ -58,6 +59,11 @@ void TControl::SetColor(TColor color) {
 
 void TControl::SetTabOrder(int order) {
     tabOrder_ = order;
+    Changed();
+}
+
+void TControl::SetAccessibleName(std::string name) {
+    accessibleName_ = std::move(name);
     Changed();
 }
 

@@ -95,6 +95,10 @@ public:
     void SetColor(TColor color);
     int TabOrder() const { return tabOrder_; }
     void SetTabOrder(int order);
+    // What a screen reader says for the control. Empty leaves it to the toolkit, which names
+    // a button or a label by its caption and a window by its title.
+    const std::string& AccessibleName() const { return accessibleName_; }
+    void SetAccessibleName(std::string name);
 
     // The toolkit attaches a view while it shows the control, and detaches it before the
     // view goes. The views go with their form's, before the controls.
@@ -113,6 +117,7 @@ private:
     TFont font_;
     TColor color_ = TColor::clBtnFace;
     int tabOrder_ = 0;
+    std::string accessibleName_;
 };
 
 // A control that holds other controls; they are listed in the order they were created.

@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "platform/controls/StdCtrls.h"
+#include "platform/controls/Toolkit.h"
 #include "platform/system/CurrentFolder.h"
 #include "platform/system/DriveLetters.h"
 #include "platform/system/FolderListing.h"
+#include "platform/system/FolderWatch.h"
 #include "platform/system/Paths.h"
 
 namespace {
@@ -23,6 +25,31 @@ std::size_t lastPartStart(const std::string& path) {
 bool hasWildcard(const std::string& name) { return name.find_first_of("*?") != std::string::npos; }
 
 }  // namespace
+
+// ---- FolderFollower ----
+
+FolderFollower::FolderFollower(std::function<void()> changed) : changed_(std::move(changed)) {}
+
+FolderFollower::~FolderFollower() { stop(); }
+
+void FolderFollower::follow(const std::string& folder) {
+    stop();
+    toolkit_ = installedToolkit();
+    if (toolkit_ == nullptr) return;
+    watch_ = std::make_unique<sys::FolderWatch>(folder);
+    if (watch_->handle() == sys::FolderWatch::noHandle) return;
+    toolkit_->watchHandle(watch_->handle(), [this] {
+        if (watch_->takeChanges()) changed_();
+    });
+}
+
+// A toolkit that has gone (or given way to another) watches nothing any more.
+void FolderFollower::stop() {
+    if (watch_ && watch_->handle() != sys::FolderWatch::noHandle && toolkit_ != nullptr &&
+        toolkit_ == installedToolkit())
+        toolkit_->watchHandle(watch_->handle(), {});
+    watch_.reset();
+}
 
 // ---- TDriveComboBox ----
 
@@ -79,6 +106,7 @@ TDirectoryListBox::TDirectoryListBox(TComponent* owner, TWinControl* parent)
     : TWinControl(owner, parent), directory_(sys::currentFolder()) {
     SetColor(TColor::clWindow);
     readItems();
+    follower_.follow(directory_);
 }
 
 TDirectoryListBox::~TDirectoryListBox() {
@@ -158,12 +186,32 @@ void TDirectoryListBox::OpenItem(int index) {
     SetDirectory(ItemPath(index));
 }
 
+// Read at once, so that the selection is found again among the new entries.
+void TDirectoryListBox::Update() {
+    const std::vector<Item> before = Items();
+    const int selected = itemIndex_;
+    readItems();
+    const std::vector<Item>& items = Items();
+    // A level of the path stays where it was; a subfolder is found again by its name, and
+    // when it is gone the current folder is selected.
+    if (selected >= 0 && before[selected].open) {
+        itemIndex_ = selected;
+    } else if (selected >= 0) {
+        const auto found = std::find_if(items.begin(), items.end(), [&](const Item& item) {
+            return !item.open && item.name == before[selected].name;
+        });
+        if (found != items.end()) itemIndex_ = static_cast<int>(found - items.begin());
+    }
+    Changed(ControlChange::Selection);
+}
+
 void TDirectoryListBox::Accept(ControlVisitor& visitor) { visitor.visit(*this); }
 
 void TDirectoryListBox::moveTo(const std::string& folder, bool driveFollows) {
     if (folder == directory_ || !sys::setCurrentFolder(folder)) return;
     directory_ = folder;
     readItems();
+    follower_.follow(directory_);
     Changed(ControlChange::Contents);
     if (fileList_) fileList_->SetDirectory(directory_);
     if (driveCombo_ && driveFollows) driveCombo_->showDrive(sys::driveLetterOf(directory_));
@@ -203,6 +251,7 @@ TFileListBox::TFileListBox(TComponent* owner, TWinControl* parent)
     : TWinControl(owner, parent), directory_(sys::currentFolder()) {
     SetColor(TColor::clWindow);
     readItems();
+    follower_.follow(directory_);
 }
 
 TFileListBox::~TFileListBox() {
@@ -218,6 +267,7 @@ void TFileListBox::SetDirectory(const std::string& directory) {
     directory_ = folder;
     itemIndex_ = -1;
     readItems();
+    follower_.follow(directory_);
     Changed(ControlChange::Contents);
     updateEdit();
 }
@@ -269,6 +319,19 @@ void TFileListBox::SetItemHeight(int height) {
 void TFileListBox::SetItemIndex(int index) {
     if (index == itemIndex_ || index < -1 || index >= static_cast<int>(Items().size())) return;
     itemIndex_ = index;
+    Changed(ControlChange::Selection);
+    updateEdit();
+}
+
+// Read at once, so that the selected file is found again among the new names.
+void TFileListBox::Update() {
+    const std::string selected = itemIndex_ < 0 ? std::string() : Items()[itemIndex_];
+    itemIndex_ = -1;
+    readItems();
+    const std::vector<std::string>& items = Items();
+    const auto found = std::find(items.begin(), items.end(), selected);
+    if (!selected.empty() && found != items.end())
+        itemIndex_ = static_cast<int>(found - items.begin());
     Changed(ControlChange::Selection);
     updateEdit();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -7,9 +9,33 @@
 #include "platform/controls/FolderNames.h"
 #include "platform/system/Drives.h"
 
+namespace sys {
+class FolderWatch;
+}
+
+class Toolkit;
 class TEdit;
 class TDirectoryListBox;
 class TFileListBox;
+
+// Keeps a list's folder watched while a toolkit is there to wait for it, and calls `changed`
+// from the event loop when names have come or gone there.
+class FolderFollower {
+public:
+    explicit FolderFollower(std::function<void()> changed);
+    ~FolderFollower();
+    FolderFollower(const FolderFollower&) = delete;
+    FolderFollower& operator=(const FolderFollower&) = delete;
+
+    void follow(const std::string& folder);
+
+private:
+    void stop();
+
+    std::function<void()> changed_;
+    std::unique_ptr<sys::FolderWatch> watch_;
+    Toolkit* toolkit_ = nullptr;
+};
 
 // Lists the system's drives; picking one sends the linked folder list to that drive's current
 // folder, and it shows the drive of the folder the linked list moves to.
@@ -78,6 +104,8 @@ public:
     void SetItemIndex(int index);
     // What a double click or the Enter key does: makes the entry the current folder.
     void OpenItem(int index);
+    // Reads the subfolders again, keeping the selected entry by its name.
+    void Update();
 
     void Accept(ControlVisitor& visitor) override;
 
@@ -94,6 +122,7 @@ private:
     TDriveComboBox* driveCombo_ = nullptr;
     TFileListBox* fileList_ = nullptr;
     int itemHeight_ = 16;
+    FolderFollower follower_{[this] { Update(); }};
     FolderNames subfolders_{[this] { subfoldersArrived(); }};
 };
 
@@ -125,6 +154,8 @@ public:
     // The selected entry, or -1. Also what the toolkit calls when the user selects a file.
     int ItemIndex() const { return itemIndex_; }
     void SetItemIndex(int index);
+    // Reads the folder again, keeping the selected file by its name.
+    void Update();
 
     void Accept(ControlVisitor& visitor) override;
 
@@ -144,5 +175,6 @@ private:
     TDirectoryListBox* dirList_ = nullptr;
     TEdit* fileEdit_ = nullptr;
     int itemHeight_ = 16;
+    FolderFollower follower_{[this] { Update(); }};
     FolderNames files_{[this] { Changed(ControlChange::Contents); }};
 };

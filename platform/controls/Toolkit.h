@@ -1,10 +1,15 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 
 class TForm;
+
+// Something the system signals: a descriptor on POSIX, signalled while it is readable; a
+// waitable HANDLE on Windows, signalled while it is in the signalled state.
+using WaitHandle = std::intptr_t;
 
 // What the controls ask of the toolkit that shows them: windows, the event loop and the
 // message boxes. The program's ToolkitSession installs the toolkit it links; tests of the
@@ -36,6 +41,13 @@ public:
     // the error box with the error icon.
     virtual void showMessage(const std::string& caption, const std::string& text) = 0;
     virtual void showError(const std::string& caption, const std::string& text) = 0;
+
+    // From now on the event loops (the main one, modal ones and the boxes') call `signalled`
+    // through the application's event guard whenever `handle` is signalled; an empty
+    // `signalled` stops watching it. `signalled` must take what signalled the handle (read
+    // the descriptor, rearm the change notification), or it is called again at once. The
+    // caller keeps the handle open while it is watched.
+    virtual void watchHandle(WaitHandle handle, std::function<void()> signalled) = 0;
 };
 
 // The toolkit in use; the caller keeps it alive while it is installed. Null uninstalls.

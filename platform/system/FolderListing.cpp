@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/system/CaseFold.h"
+#include "platform/system/Collation.h"
 #include "platform/system/Paths.h"
 #include "platform/system/Text.h"
 
@@ -61,16 +62,23 @@ bool matchesAnyFolded(std::string_view name, std::string_view masks) {
     return false;
 }
 
-// Names in the order the lists show them: without regard to case, and in byte order where two
-// differ only in case. Each name's fold key is made once; names and keys share one buffer, and
-// each record carries the eight key bytes after the prefix that all keys share, so most
+// Names in the order the lists show them: the user's collation, and byte order where two
+// collate alike (names that differ only in case). Each name's sort key is made once, the
+// table's kind while every name allows it; names and keys share one buffer, and each
+// record carries the eight key bytes after the prefix that all keys share, so most
 // comparisons of the sort are one of integers.
 class SortedNames {
 public:
-    void add(std::string_view name, std::string_view key) {
-        entries_.push_back({0, text_.size(), static_cast<std::uint32_t>(name.size())});
-        text_.append(key);
+    void add(std::string_view name) {
+        std::size_t start = text_.size();
+        if (simpleKeys_ && !appendSimpleSortKey(name, text_)) {
+            rekeyInFull();
+            start = text_.size();
+        }
+        if (!simpleKeys_) appendSortKey(name, text_);
+        const auto keyLength = static_cast<std::uint32_t>(text_.size() - start);
         text_.append(name);
+        entries_.push_back({0, start, keyLength, static_cast<std::uint32_t>(name.size())});
     }
 
     std::vector<std::string> take() {
@@ -94,15 +102,32 @@ public:
 private:
     struct Entry {
         std::uint64_t head;  // key bytes from the shared prefix on, big-endian, zero-padded
-        std::size_t start;   // the key, then the name, both `length` bytes long
-        std::uint32_t length;
+        std::size_t start;   // the key, then the name
+        std::uint32_t keyLength;
+        std::uint32_t nameLength;
     };
 
     std::string_view key(const Entry& entry) const {
-        return std::string_view(text_).substr(entry.start, entry.length);
+        return std::string_view(text_).substr(entry.start, entry.keyLength);
     }
     std::string_view name(const Entry& entry) const {
-        return std::string_view(text_).substr(entry.start + entry.length, entry.length);
+        return std::string_view(text_).substr(entry.start + entry.keyLength, entry.nameLength);
+    }
+
+    // A name the table's keys can't hold: every name takes the collator's key instead.
+    void rekeyInFull() {
+        simpleKeys_ = false;
+        std::string rekeyed;
+        rekeyed.reserve(text_.size() * 2);
+        for (Entry& entry : entries_) {
+            const std::string_view entryName = name(entry);
+            const std::size_t start = rekeyed.size();
+            appendSortKey(entryName, rekeyed);
+            rekeyed.append(entryName);
+            entry.start = start;
+            entry.keyLength = static_cast<std::uint32_t>(rekeyed.size() - start) - entry.nameLength;
+        }
+        text_ = std::move(rekeyed);
     }
 
     std::size_t sharedKeyPrefix() const {
@@ -119,7 +144,7 @@ private:
         return shared;
     }
 
-    // Names hold no zero byte, so a key that ends early sorts first, as it should.
+    // Zero pads a key that ends early, and no key byte is below it, so such a key sorts first.
     static std::uint64_t headOf(std::string_view key, std::size_t from) {
         std::uint64_t head = 0;
         for (std::size_t i = 0; i < sizeof head; ++i) {
@@ -131,6 +156,7 @@ private:
 
     std::string text_;
     std::vector<Entry> entries_;
+    bool simpleKeys_ = true;
 };
 
 enum class EntryKind { Folder, File };
@@ -150,7 +176,7 @@ namespace sys {
 std::vector<std::string> subfolders(std::string_view windowsFolder) {
     SortedNames names;
     forEachEntry(windowsFolder, EntryKind::Folder, [&](std::string_view name, auto&& isOfKind) {
-        if (isListed(name) && isOfKind()) names.add(name, foldCase(name));
+        if (isListed(name) && isOfKind()) names.add(name);
     });
     return names.take();
 }
@@ -160,8 +186,7 @@ std::vector<std::string> filesMatching(std::string_view windowsFolder, std::stri
     SortedNames names;
     forEachEntry(windowsFolder, EntryKind::File, [&](std::string_view name, auto&& isOfKind) {
         if (!isListed(name)) return;
-        const std::string key = foldCase(name);
-        if (matchesAnyFolded(key, foldedMask) && isOfKind()) names.add(name, key);
+        if (matchesAnyFolded(foldCase(name), foldedMask) && isOfKind()) names.add(name);
     });
     return names.take();
 }

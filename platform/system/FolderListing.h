@@ -9,12 +9,13 @@ namespace sys {
 bool folderExists(std::string_view windowsPath);
 bool fileExists(std::string_view windowsPath);  // an ordinary file, or a link to one
 
-// Names of a folder's subfolders, sorted without regard to case; hidden ones are left out.
+// Names of a folder's subfolders in the user's collation (Collation.h); hidden ones are left
+// out.
 // An unreadable or missing folder gives an empty list.
 std::vector<std::string> subfolders(std::string_view windowsFolder);
 
-// Names of a folder's ordinary files that match `mask`, sorted without regard to case;
-// hidden ones are left out.
+// Names of a folder's ordinary files that match `mask`, in the user's collation; hidden ones
+// are left out.
 std::vector<std::string> filesMatching(std::string_view windowsFolder, std::string_view mask);
 
 // Windows wildcard matching of a name: "*" any run, "?" one character, no regard to case.

@@ -2,10 +2,12 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QListView>
 #include <QMouseEvent>
 #include <QTest>
+#include <QToolTip>
 #include <QWidget>
 #include <filesystem>
 #include <fstream>
@@ -63,6 +65,22 @@ void pressKey(QWidget& widget, int key) {
     QApplication::sendEvent(&widget, &press);
     QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
     QApplication::sendEvent(&widget, &release);
+}
+
+int rowNamed(QListView& view, const QString& name) {
+    const QModelIndexList found =
+        view.model()->match(view.model()->index(0, 0), Qt::DisplayRole, name, 1, Qt::MatchExactly);
+    return found.isEmpty() ? -1 : found.front().row();
+}
+
+// The tooltip a row shows when the pointer rests on it, or empty text when it shows none.
+QString toolTipOf(QListView& view, int row) {
+    QToolTip::hideText();
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
+    const QPoint at = centreOfRow(view, row);
+    QHelpEvent event(QEvent::ToolTip, at, view.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view.viewport(), &event);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
 }
 
 // Whether the view comes to show `rows` rows: a list reads its folder in the background and
@@ -193,6 +211,52 @@ TEST_F(FileControlViewsTest, ClickingAFileFillsTheEditAndArrowsMoveTheSelection)
     EXPECT_EQ(files->ItemIndex(), 0);
     EXPECT_EQ(edit->Text(), "a.w3g");
 }
+
+TEST_F(FileControlViewsTest, NamesTheListsCutShowWholeInATooltip) {
+    const auto replays = host.driveC() / "Games" / "Replays";
+    const QString longFile = "2024-03-15 Warcraft III, the final.w3g";
+    const QString longFolder = "Program Files of the game";
+    writeFile(replays / longFile.toStdString(), "l");
+    std::filesystem::create_directories(replays / longFolder.toStdString());
+    folders->SetDirectory("C:\\Games\\Replays");
+    ASSERT_TRUE(showsRows(*fileView, 3));
+    ASSERT_TRUE(showsRows(*folderView, 5));
+
+    EXPECT_EQ(toolTipOf(*fileView, rowNamed(*fileView, longFile)).toStdString(),
+              longFile.toStdString());
+    EXPECT_EQ(toolTipOf(*folderView, rowNamed(*folderView, longFolder)).toStdString(),
+              longFolder.toStdString());
+    EXPECT_EQ(toolTipOf(*fileView, rowNamed(*fileView, "a.w3g")).toStdString(), "")
+        << "a name that fits";
+    EXPECT_EQ(toolTipOf(*folderView, rowNamed(*folderView, "Sub")).toStdString(), "");
+}
+
+class FirstStep : public FileControlViewsTest, public ::testing::WithParamInterface<int> {};
+
+// Tabbed into with nothing selected, the list's first arrow key selects its first file.
+TEST_P(FirstStep, SelectsTheFirstFile) {
+    folders->SetDirectory("C:\\Games\\Replays");
+    ASSERT_TRUE(showsRows(*fileView, 2));
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    folderView->setFocus();
+    QTest::keyClick(folderView, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), fileView);
+    ASSERT_EQ(files->ItemIndex(), -1);
+
+    QTest::keyClick(fileView, static_cast<Qt::Key>(GetParam()));
+    EXPECT_EQ(files->ItemIndex(), 0);
+    EXPECT_EQ(edit->Text(), "a.w3g");
+    EXPECT_EQ(fileView->selectionModel()->selectedRows().value(0).row(), 0);
+
+    QTest::keyClick(fileView, Qt::Key_Down);
+    EXPECT_EQ(files->ItemIndex(), 1) << "the next step moves on";
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, FirstStep, ::testing::Values(int(Qt::Key_Down), int(Qt::Key_Up)),
+                         [](const ::testing::TestParamInfo<int>& key) {
+                             return key.param == Qt::Key_Down ? "Down" : "Up";
+                         });
 
 TEST_F(FileControlViewsTest, ViewsFollowTheControls) {
     int fileResets = 0;

@@ -14,6 +14,7 @@
 #include "platform/system/CurrentFolder.h"
 #include "tests/support/FakeHost.h"
 #include "tests/support/FakeToolkit.h"
+#include "tests/support/WaitForSignal.h"
 
 namespace {
 
@@ -516,6 +517,98 @@ TEST_F(BackgroundReadTest, AListFreedDuringItsReadLeavesNothingBehind) {
     files.reset();
 
     runEventsUntilQuiet();
+}
+
+}  // namespace
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+// Reading again, by F5 or because the folder changed, keeps what the player picked by name.
+TEST_F(FileControlsTest, UpdateReadsTheFolderAgainKeepingTheSelectionByName) {
+    MainBrowsing main;
+    main.folders->SetDirectory("C:\\Games\\Replays");
+    main.files->SetItemIndex(1);    // B.w3g
+    main.folders->SetItemIndex(3);  // Sub
+    const auto shown = host.driveC() / "Games" / "Replays";
+    writeFile(shown / "0 first.w3g", "0");
+    std::filesystem::create_directories(shown / "New");
+
+    main.files->Update();
+    main.folders->Update();
+
+    EXPECT_EQ(main.files->Items(), (Names{"0 first.w3g", "a.w3g", "B.w3g"}));
+    EXPECT_EQ(main.files->ItemIndex(), 2);
+    EXPECT_EQ(main.files->FileName(), "C:\\Games\\Replays\\B.w3g");
+    EXPECT_EQ(main.edit->Text(), "B.w3g");
+    ASSERT_EQ(main.folders->Items().size(), 5u);
+    EXPECT_EQ(main.folders->Items()[3].name, "New");
+    EXPECT_EQ(main.folders->ItemIndex(), 4) << "Sub, found again by its name";
+
+    std::filesystem::remove(shown / "B.w3g");
+    std::filesystem::remove_all(shown / "Sub");
+    main.files->Update();
+    main.folders->Update();
+
+    EXPECT_EQ(main.files->Items(), (Names{"0 first.w3g", "a.w3g"}));
+    EXPECT_EQ(main.files->ItemIndex(), -1);
+    EXPECT_EQ(main.files->FileName(), "");
+    EXPECT_EQ(main.edit->Text(), "*.w3g");
+    EXPECT_EQ(main.folders->ItemIndex(), 2) << "the current folder, once Sub is gone";
+}
+
+// The lists watch their folders through the toolkit, whose event loop a fake one plays here:
+// it runs a watched handle's handler once the system has signalled the handle.
+class FollowingTheDisk : public FileControlsTest {
+protected:
+    // Runs the watched handles' handlers as they are signalled until `done` holds; false
+    // when it does not within two seconds.
+    bool runEventsUntil(const std::function<bool()>& done) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            std::vector<WaitHandle> signalled;
+            for (const auto& [handle, handler] : toolkit.watched)
+                if (testing_support::waitForSignal(handle, std::chrono::milliseconds(10)))
+                    signalled.push_back(handle);
+            for (const WaitHandle handle : signalled) toolkit.signal(handle);
+        }
+        return true;
+    }
+
+    testing_support::FakeToolkit toolkit;
+};
+
+TEST_F(FollowingTheDisk, FilesAndFoldersMadeOrDeletedShowWithoutLeavingTheFolder) {
+    MainBrowsing main;
+    main.folders->SetDirectory("C:\\Games\\Replays");
+    main.files->SetItemIndex(1);  // B.w3g
+    EXPECT_EQ(toolkit.watched.size(), 2u) << "one watch for each list";
+    const auto shown = host.driveC() / "Games" / "Replays";
+
+    writeFile(shown / "0 saved.w3g", "0");
+    std::filesystem::create_directories(shown / "New");
+    EXPECT_TRUE(runEventsUntil(
+        [&] { return main.files->Items().size() == 3 && main.folders->Items().size() == 5; }));
+    EXPECT_EQ(main.files->Items().front(), "0 saved.w3g");
+    EXPECT_EQ(main.files->FileName(), "C:\\Games\\Replays\\B.w3g");
+    EXPECT_EQ(main.edit->Text(), "B.w3g");
+
+    std::filesystem::remove(shown / "a.w3g");
+    EXPECT_TRUE(runEventsUntil([&] { return main.files->Items().size() == 2; }));
+    EXPECT_EQ(main.files->FileName(), "C:\\Games\\Replays\\B.w3g");
+    EXPECT_EQ(main.folders->Directory(), "C:\\Games\\Replays");
+}
+
+TEST_F(FollowingTheDisk, AListWatchesOnlyTheFolderItShows) {
+    MainBrowsing main;
+    main.folders->SetDirectory("C:\\Games\\Replays");
+    main.folders->SetDirectory("C:\\Games\\Other");
+    EXPECT_EQ(toolkit.watched.size(), 2u);
+    main.files.reset();
+    main.folders.reset();
+    EXPECT_TRUE(toolkit.watched.empty()) << "a list that goes stops watching";
 }
 
 }  // namespace

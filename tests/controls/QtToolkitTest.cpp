@@ -1,6 +1,7 @@
 // The Qt toolkit: windows built from the forms, the message boxes, the event loops and the
 // ways the program ends.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -8,6 +9,7 @@
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QProxyStyle>
 #include <QPushButton>
@@ -27,11 +29,13 @@
 #include "platform/controls/Buttons.h"
 #include "platform/controls/Dialogs.h"
 #include "platform/controls/ExtCtrls.h"
+#include "platform/controls/FileCtrl.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/controls/Toolkit.h"
 #include "platform/system/Error.h"
 #include "tests/controls/WidgetLookup.h"
+#include "tests/support/FakeHost.h"
 #include "tests/support/FakeToolkit.h"
 
 namespace {
@@ -523,3 +527,141 @@ TEST_F(QtToolkitTest, TabMovesThroughTheFieldsInTheirTabOrder) {
 }
 
 }  // namespace
+
+// A pipe whose read end the toolkit watches: a byte written signals it.
+class WatchedPipe {
+public:
+    WatchedPipe() { EXPECT_EQ(::pipe(ends_), 0); }
+    ~WatchedPipe() {
+        toolkit().watchHandle(readEnd(), {});
+        ::close(ends_[0]);
+        ::close(ends_[1]);
+    }
+    WaitHandle readEnd() const { return ends_[0]; }
+    void signal() const { EXPECT_EQ(::write(ends_[1], "x", 1), 1); }
+    void take() const {
+        char byte = 0;
+        EXPECT_EQ(::read(ends_[0], &byte, 1), 1);
+    }
+
+private:
+    int ends_[2] = {-1, -1};
+};
+
+TEST_F(QtToolkitTest, AWatchedHandleRunsItsHandlerInTheEventLoopEachTimeItIsSignalled) {
+    const WatchedPipe pipe;
+    int calls = 0;
+    toolkit().watchHandle(pipe.readEnd(), [&] {
+        pipe.take();
+        ++calls;
+    });
+
+    pipe.signal();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return calls == 1; }));
+    pipe.signal();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return calls == 2; }));
+}
+
+TEST_F(QtToolkitTest, AWatchStoppedByItsOwnHandlerRunsNoMore) {
+    const WatchedPipe pipe;
+    int calls = 0;
+    toolkit().watchHandle(pipe.readEnd(), [&] {
+        ++calls;
+        toolkit().watchHandle(pipe.readEnd(), {});
+    });
+
+    pipe.signal();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return calls == 1; }));
+    QTest::qWait(50);
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(QtToolkitTest, AnErrorInAWatchHandlerShowsTheErrorBox) {
+    const WatchedPipe pipe;
+    toolkit().watchHandle(pipe.readEnd(), [&] {
+        pipe.take();
+        throw std::runtime_error("Folder gone");
+    });
+
+    const SeenBox box = seeBoxAndClickOk([&] {
+        pipe.signal();
+        QTest::qWait(200);
+    });
+
+    EXPECT_EQ(box.text, "Folder gone.");
+    EXPECT_EQ(box.icon, QMessageBox::Critical);
+}
+
+// The rows of a list whose painting shows something besides the list's background.
+int paintedRows(QListView& list) {
+    const QImage picture = list.viewport()->grab().toImage();
+    const QRgb background = list.palette().color(QPalette::Base).rgb();
+    int painted = 0;
+    for (int row = 0; row < list.model()->rowCount(); ++row) {
+        const QRect rect = list.visualRect(list.model()->index(row, 0));
+        bool ink = false;
+        for (int y = rect.top(); y <= rect.bottom() && !ink; ++y)
+            for (int x = rect.left(); x <= rect.right() && !ink; ++x)
+                ink = picture.valid(x, y) && picture.pixel(x, y) != background;
+        if (ink) ++painted;
+    }
+    return painted;
+}
+
+// The sample window with a folder list and a file list over C:\Replays, which holds two replays.
+class BrowsingWindowTest : public QtToolkitTest {
+protected:
+    BrowsingWindowTest() {
+        testing_support::writeFile(replays() / "alpha.w3g", "a");
+        testing_support::writeFile(replays() / "beta.w3g", "b");
+        host.install(replays());
+        folders = place<TDirectoryListBox>(form, form, "DirectoryListBox1", 4, 52, 133, 85);
+        files = place<TFileListBox>(form, form, "FileListBox1", 140, 52, 129, 85);
+        files->SetItemHeight(13);
+        files->SetMask("*.w3g");
+        folders->SetFileList(files);
+    }
+
+    std::filesystem::path replays() const { return host.driveC() / "Replays"; }
+
+    testing_support::FakeHost host;
+    TDirectoryListBox* folders = nullptr;
+    TFileListBox* files = nullptr;
+};
+
+TEST_F(BrowsingWindowTest, TheFileListKeepsShowingItsFilesWhileTheCloseHandlersErrorBoxIsUp) {
+    form->OnClose = [](TObject*, TCloseAction&) {
+        throw EIniFileException("Unable to write to quillfen.ini");
+    };
+    QWidget* window = shown(*form);
+    auto* list = findView<QListView>(*files);
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return paintedRows(*list) == 2; }))
+        << "the replays, read in the background, are shown";
+
+    int paintedDuringBox = -1;
+    QTimer::singleShot(0, [&] {
+        if (qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            paintedDuringBox = paintedRows(*list);
+    });
+    const SeenBox box = seeBoxAndClickOk([&] { window->close(); });
+
+    EXPECT_EQ(box.icon, QMessageBox::Critical);
+    EXPECT_EQ(paintedDuringBox, 2);
+    EXPECT_EQ(paintedRows(*list), 2);
+}
+
+// Sooner than the folder's own change notification could.
+TEST_F(BrowsingWindowTest, F5ReadsBothListsAgainAtOnce) {
+    QWidget* window = shown(*form);
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    testing_support::writeFile(replays() / "0 saved.w3g", "0");
+    std::filesystem::create_directories(replays() / "New");
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+
+    EXPECT_EQ(files->Items().size(), 3u);
+    EXPECT_EQ(findView<QListView>(*files)->model()->rowCount(), 3);
+    EXPECT_EQ(findView<QListView>(*folders)->model()->rowCount(), 3);
+}

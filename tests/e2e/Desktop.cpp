@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 
@@ -175,6 +176,77 @@ bool Desktop::waitUntilGone(const std::string& titlePattern,
 void Desktop::click(const std::string& window, int x, int y, int count) const {
     xdotool({"windowactivate", "--sync", window, "mousemove", "--window", window, std::to_string(x),
              std::to_string(y), "click", "--repeat", std::to_string(count), "--delay", "80", "1"});
+}
+
+void Desktop::clickWithoutActivating(const std::string& window, int x, int y) const {
+    xdotool({"mousemove", "--window", window, std::to_string(x), std::to_string(y), "click", "1"});
+}
+
+void Desktop::minimise(const std::string& window) const {
+    xdotool({"windowminimize", "--sync", window});
+}
+
+void Desktop::bringBack(const std::string& window) const { xdotool({"windowactivate", window}); }
+
+std::optional<std::string> Desktop::activeWindow() const {
+    const CommandResult active = xdotool({"getactivewindow"});
+    if (active.exitCode != 0 || active.output.empty()) return std::nullopt;
+    return firstLine(active.output);
+}
+
+std::pair<int, int> Desktop::frameCentre(const std::string& window) const {
+    // "  Absolute upper-left X:  411\n  Absolute upper-left Y:  286\n ... Width: 201\n
+    // Height: 195", the client's; the frame's extents are "... = left, right, top, bottom".
+    const std::string client = runCommand({"xwininfo", "-id", window}, environment()).output;
+    const auto number = [&](const std::string& label) {
+        return std::stoi(client.substr(client.find(label) + label.size()));
+    };
+    int left = 0, right = 0, top = 0, bottom = 0;
+    const std::string extents = property(window, "_NET_FRAME_EXTENTS");
+    std::sscanf(extents.c_str() + extents.find('=') + 1, "%d, %d, %d, %d", &left, &right, &top,
+                &bottom);
+    return {number("Absolute upper-left X:") - left + (left + number("Width:") + right) / 2,
+            number("Absolute upper-left Y:") - top + (top + number("Height:") + bottom) / 2};
+}
+
+std::pair<int, int> Desktop::screenCentre() const {
+    const std::string size = xdotool({"getdisplaygeometry"}).output;  // "1280 800"
+    return {std::stoi(size) / 2, std::stoi(size.substr(size.find(' '))) / 2};
+}
+
+std::vector<std::string> Desktop::stackingOrder() const {
+    // "_NET_CLIENT_LIST_STACKING(WINDOW): window id # 0x400006, 0x400010"
+    const std::string list =
+        runCommand({"xprop", "-root", "_NET_CLIENT_LIST_STACKING"}, environment()).output;
+    std::vector<std::string> windows;
+    for (std::size_t hex = list.find("0x"); hex != std::string::npos;
+         hex = list.find("0x", hex + 2))
+        windows.push_back(std::to_string(std::stoul(list.substr(hex), nullptr, 16)));
+    return windows;
+}
+
+std::string Desktop::property(const std::string& window, const std::string& name) const {
+    // Long enough for every size of an icon.
+    const CommandResult shown =
+        runCommand({"xprop", "-len", "4000000", "-id", window, name}, environment());
+    const bool missing = shown.exitCode != 0 || shown.output.find("not found") != std::string::npos;
+    return missing ? std::string() : shown.output;
+}
+
+std::optional<std::string> Desktop::transientFor(const std::string& window) const {
+    // "WM_TRANSIENT_FOR(WINDOW): window id # 0x1a00007"
+    const std::string owner = property(window, "WM_TRANSIENT_FOR");
+    const std::size_t hex = owner.find("# 0x");
+    if (hex == std::string::npos) return std::nullopt;
+    return std::to_string(std::stoul(owner.substr(hex + 2), nullptr, 16));
+}
+
+bool Desktop::isShowing(const std::string& window) const {
+    const CommandResult visible = xdotool({"search", "--onlyvisible", "--name", "."});
+    const std::string state =
+        runCommand({"xprop", "-id", window, "_NET_WM_STATE"}, environment()).output;
+    return ("\n" + visible.output).find("\n" + window + "\n") != std::string::npos &&
+           state.find("_NET_WM_STATE_HIDDEN") == std::string::npos;
 }
 
 void Desktop::key(const std::string& window, const std::string& keys) const {

@@ -76,7 +76,28 @@ public:
 
     // Clicks at a point of a window's client area; double-clicks when `count` is 2.
     void click(const std::string& window, int x, int y, int count = 1) const;
+    // Clicks where the window shows, leaving the focus to the window manager and the program,
+    // as a person's click does.
+    void clickWithoutActivating(const std::string& window, int x, int y) const;
     void key(const std::string& window, const std::string& keys) const;
+    void minimise(const std::string& window) const;
+    // Asks the window manager to bring the window back and focus it, as a taskbar button or
+    // the window list does, without waiting for the focus to arrive there.
+    void bringBack(const std::string& window) const;
+    // The window that has the focus, or empty.
+    std::optional<std::string> activeWindow() const;
+    // The centre of the window with its frame, in screen coordinates, and the screen's.
+    std::pair<int, int> frameCentre(const std::string& window) const;
+    std::pair<int, int> screenCentre() const;
+    // The managed windows from the bottom of the stack to the top.
+    std::vector<std::string> stackingOrder() const;
+    // What xprop prints of a window's property, empty when the window lacks it.
+    std::string property(const std::string& window, const std::string& name) const;
+    // The window a window is transient for (its WM_TRANSIENT_FOR), as xdotool names windows;
+    // empty when it has none.
+    std::optional<std::string> transientFor(const std::string& window) const;
+    // Whether the window is mapped and not minimised.
+    bool isShowing(const std::string& window) const;
     // Asks the window manager to close the window, as its close box does.
     void close(const std::string& window) const;
     // Saves the whole screen as a PNG.

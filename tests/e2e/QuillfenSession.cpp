@@ -28,7 +28,8 @@ std::string QuillfenSession::startAndWaitForMainWindow() {
     return startAndWaitForMainWindow(replays());
 }
 
-std::string QuillfenSession::startAndWaitForMainWindow(const fs::path& workingFolder) {
+std::string QuillfenSession::startAndWaitForMainWindow(const fs::path& workingFolder,
+                                                       const std::vector<std::string>& arguments) {
     auto env = desktop_.environment();
     env["HOME"] = host_.home().string();
     env["XDG_CONFIG_HOME"] = (host_.home() / ".config").string();
@@ -39,8 +40,9 @@ std::string QuillfenSession::startAndWaitForMainWindow(const fs::path& workingFo
         "suppressions=" + fs::path(__FILE__).replace_filename("../support/lsan.supp").string();
     fs::create_directories(host_.root() / "run");
     fs::permissions(host_.root() / "run", fs::perms::owner_all);
-    program_ =
-        std::make_unique<Process>(std::vector<std::string>{QUILLFEN_BINARY}, env, workingFolder);
+    std::vector<std::string> argv{QUILLFEN_BINARY};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    program_ = std::make_unique<Process>(argv, env, workingFolder);
     const auto window = desktop_.waitForWindow(mainWindowTitle, 20s);
     if (!window) throw std::runtime_error("the main window did not show");
     return *window;

@@ -34,10 +34,11 @@ protected:
     Desktop& desktop() { return desktop_; }
     Process& program() { return *program_; }
 
-    // Starts the program in a host folder (the replays folder unless told) and returns its
-    // main window's id.
+    // Starts the program in a host folder (the replays folder unless told), with `arguments`
+    // after its name, and returns its main window's id.
     std::string startAndWaitForMainWindow();
-    std::string startAndWaitForMainWindow(const std::filesystem::path& workingFolder);
+    std::string startAndWaitForMainWindow(const std::filesystem::path& workingFolder,
+                                          const std::vector<std::string>& arguments = {});
 
     // Clicks at the design's positions of the main window's controls.
     void clickFile(const std::string& window, int row);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <mutex>
 #include <ostream>
 #include <string>
@@ -65,11 +66,27 @@ public:
         boxes.push_back({true, caption, text});
     }
 
+    void watchHandle(WaitHandle handle, std::function<void()> signalled) override {
+        if (signalled)
+            watched[handle] = std::move(signalled);
+        else
+            watched.erase(handle);
+    }
+    // What the event loop does when the system signals `handle`; false when it is not watched.
+    bool signal(WaitHandle handle) {
+        const auto found = watched.find(handle);
+        if (found == watched.end()) return false;
+        const std::function<void()> signalled = found->second;
+        Application->HandleEvent(signalled);
+        return true;
+    }
+
     std::function<void()> whileRunning;
     std::function<void(TForm&)> whileModal;
 
     std::vector<TForm*> shown, hidden, shownModally, endedModal, destroyed;
     std::vector<Box> boxes;
+    std::map<WaitHandle, std::function<void()>> watched;
     int eventLoopRuns = 0;
     int quitRequests = 0;
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -71,10 +72,69 @@ TEST_F(FolderListingTest, LeavesOutNamesNoWindowsPathCanHold) {
     EXPECT_EQ(sys::subfolders("C:\\Replays"), Names{"space \x7f"});
 }
 
-TEST_F(FolderListingTest, SortsWithoutRegardToCaseThenByBytes) {
+TEST_F(FolderListingTest, SortsInTheUsersCollationWithoutRegardToCaseThenByBytes) {
     addFiles({"b", "B", "a", "C", "ab", "A_", "бета", "Альфа", "Éte", "ete"});
     EXPECT_EQ(sys::filesMatching("C:\\Replays", "*"),
               (Names{"a", "A_", "ab", "B", "b", "C", "ete", "Éte", "Альфа", "бета"}));
+}
+
+struct Collated {
+    const char* name;
+    Names sorted;
+};
+
+void PrintTo(const Collated& collated, std::ostream* out) { *out << collated.name; }
+
+class Collation : public FolderListingTest, public ::testing::WithParamInterface<Collated> {};
+
+// Each list is written in reverse and must come back sorted, as files and as folders alike.
+TEST_P(Collation, ListsSortAsReadersExpect) {
+    const Names& sorted = GetParam().sorted;
+    for (auto name = sorted.rbegin(); name != sorted.rend(); ++name) {
+        addFiles({*name + ".w3g"});
+        addFolders({*name});
+    }
+    Names files;
+    for (const std::string& name : sorted) files.push_back(name + ".w3g");
+    EXPECT_EQ(sys::filesMatching("C:\\Replays", "*.w3g"), files);
+    EXPECT_EQ(sys::subfolders("C:\\Replays"), sorted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, Collation,
+    ::testing::Values(Collated{"YoBesideYe", {"Еда", "Ёж", "Ёлка", "ель", "Ерёма", "Жук"}},
+                      Collated{"CyrillicCaseBlind", {"яблоко", "Ярд", "ящик"}},
+                      Collated{"AccentsBesideTheirLetters", {"ecole", "École", "Ezra"}},
+                      Collated{"DigitsBeforeLetters", {"10", "9", "a1", "B10", "b2"}},
+                      Collated{"CaseOnlyInByteOrder", {"REPLAY", "Replay", "replay"}}),
+    [](const ::testing::TestParamInfo<Collated>& collated) {
+        return std::string(collated.param.name);
+    });
+
+// A list of Latin, Greek and Cyrillic names alone takes keys made from a table; one that
+// also holds other names takes the collator's own. Both must give the same order.
+TEST_F(FolderListingTest, SimpleNamesSortAlikeWithOrWithoutOtherNamesBeside) {
+    Names characters;
+    for (char c = ' '; c <= '~'; ++c)
+        if (c != '/' && c != '\\') characters.emplace_back(1, c);
+    for (const char* c : {"À", "à", "É", "é", "è", "Ñ", "ñ", "ß", "ø", "Æ", "æ", "А", "а", "Ё",
+                          "ё", "Е", "е", "Ж", "Й", "й", "и", "Я", "я", "Ω", "ω", "α", "ά"})
+        characters.emplace_back(c);
+    Names names = {"ёе", "её", "ее", "ЁЕ", "ёё", "Ee", "éé", "eé", "ée"};
+    for (const std::string& c : characters) {
+        names.push_back("x" + c + "y");
+        names.push_back(c + "0");
+    }
+    for (const std::string& name : names)
+        if (name.front() != '.') addFiles({name});
+    const Names simpleOnly = sys::filesMatching("C:\\Replays", "*");
+
+    const std::string other = "x\xe6\x97\xa5";  // "x日"
+    addFiles({other});
+    Names withOther = sys::filesMatching("C:\\Replays", "*");
+    std::erase(withOther, other);
+    EXPECT_EQ(simpleOnly, withOther);
+    EXPECT_EQ(simpleOnly.size(), names.size() - 1) << "all but the hidden \".0\"";
 }
 
 // Such names are told apart only after the shared part, some only after its next eight bytes.

@@ -2,10 +2,13 @@
 
 #include <QAbstractListModel>
 #include <QComboBox>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QListView>
 #include <QScopedValueRollback>
 #include <QStyledItemDelegate>
+#include <QToolTip>
+#include <algorithm>
 #include <functional>
 
 #include "platform/controls/FileCtrl.h"
@@ -113,6 +116,21 @@ public:
                 rowHeight_()};
     }
 
+    // A name the narrow list cuts shows whole in a tooltip; one that fits needs none.
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override {
+        if (event->type() != QEvent::ToolTip || !index.isValid()) return false;
+        const int shownWidth =
+            std::min(option.rect.right(), view->viewport()->width()) - option.rect.left() + 1;
+        if (sizeHint(option, index).width() <= shownWidth) {
+            QToolTip::hideText();
+            return true;
+        }
+        QToolTip::showText(event->globalPos(), index.data(Qt::DisplayRole).toString(), view,
+                           view->visualRect(index));
+        return true;
+    }
+
 private:
     static int indentOf(const QModelIndex& index) {
         return index.data(levelRole).toInt() * levelIndent;
@@ -169,6 +187,18 @@ public:
 
 protected:
     Control& control() { return control_; }
+
+    // Qt makes the first row current (the focus frame) when the list takes the focus with
+    // nothing selected; stepping from there would skip it. The first step selects it instead.
+    void keyPressEvent(QKeyEvent* event) override {
+        const bool step = event->key() == Qt::Key_Down || event->key() == Qt::Key_Up;
+        if (step && event->modifiers() == Qt::NoModifier && control_.ItemIndex() < 0 &&
+            !control_.ShownItems().empty()) {
+            guardEvent([this] { control_.SetItemIndex(0); });
+            return;
+        }
+        QListView::keyPressEvent(event);
+    }
 
 private:
     void applyAppearance() {

@@ -1,8 +1,10 @@
 #include "platform/controls/qt/FormWindow.h"
 
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QShortcut>
 #include <QTimer>
 #include <algorithm>
 #include <unordered_map>
@@ -103,6 +105,16 @@ private:
     std::unordered_map<const TControl*, QWidget*> widgets_;
 };
 
+// What F5 does, as in the system's file windows: every folder and file list reads its folder
+// again.
+void rereadLists(const TWinControl& parent) {
+    for (TControl* child : parent.Controls()) {
+        if (auto* folders = dynamic_cast<TDirectoryListBox*>(child)) folders->Update();
+        if (auto* files = dynamic_cast<TFileListBox*>(child)) files->Update();
+        if (const auto* windowed = dynamic_cast<const TWinControl*>(child)) rereadLists(*windowed);
+    }
+}
+
 Qt::WindowFlags flagsFor(TFormBorderStyle style) {
     if (style == TFormBorderStyle::bsToolWindow)
         return Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
@@ -119,6 +131,8 @@ FormWindow::FormWindow(TForm& form) : form_(form) {
     const std::vector<QWidget*> order = builder.tabOrder(form_);
     for (std::size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
     if (!order.empty()) firstInTabOrder_ = order.front();
+    connect(new QShortcut(Qt::Key_F5, this), &QShortcut::activated, this,
+            [this] { guardEvent([this] { rereadLists(form_); }); });
     form_.SetView(this);
 }
 
@@ -136,7 +150,7 @@ void FormWindow::present() {
     show();
     activateWindow();
     QTimer::singleShot(activationFallbackMs, this, [this] {
-        centringFrame_ = false;
+        centreFrameOnceKnown();
         if (isVisible() && !managedByWindowManager(*this)) activate();
     });
 }
@@ -176,18 +190,27 @@ void FormWindow::centreOnDesktop() {
     move(frame.topLeft());
 }
 
-// A window manager adds its frame only once the window shows; the frame is what is centred.
 void FormWindow::moveEvent(QMoveEvent* event) {
     QWidget::moveEvent(event);
-    if (centringFrame_ && frameGeometry().size() != size()) {
-        centringFrame_ = false;
-        centreOnDesktop();
-    }
+    centreFrameOnceKnown();
+}
+
+// A window manager adds its frame only once the window shows, and the frame is what is
+// centred. It tells of the frame by a move, or not at all (openbox frames a transient window
+// where it is); by the window's first activation the frame is there.
+void FormWindow::centreFrameOnceKnown() {
+    if (!centringFrame_ || frameGeometry().size() == size()) return;
+    centringFrame_ = false;
+    centreOnDesktop();
 }
 
 bool FormWindow::event(QEvent* event) {
     const bool handled = QWidget::event(event);
-    if (event->type() == QEvent::WindowActivate) activate();
+    if (event->type() == QEvent::WindowActivate) {
+        centreFrameOnceKnown();
+        centringFrame_ = false;
+        activate();
+    }
     return handled;
 }
 
@@ -196,6 +219,15 @@ bool FormWindow::event(QEvent* event) {
 void FormWindow::closeEvent(QCloseEvent* event) {
     event->ignore();
     if (!Application->Terminated()) guardEvent([this] { form_.Close(); });
+}
+
+bool FormWindow::isMainWindow() const { return Application->MainForm() == &form_; }
+
+QAccessibleInterface* formWindowAccessible(const QString& /*className*/, QObject* object) {
+    auto* window = dynamic_cast<FormWindow*>(object);
+    if (window == nullptr) return nullptr;
+    return new QAccessibleWidget(
+        window, window->isMainWindow() ? QAccessible::Window : QAccessible::Dialog);
 }
 
 void FormWindow::activate() {

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+class QAccessibleInterface;
+
 #include "platform/controls/Forms.h"
 
 // The window that shows a form, with the widgets of all its controls, built once from the
@@ -16,6 +18,9 @@ public:
 
     void changed(ControlChange change) override;
 
+    // What the window is to assistive technology: the main form a window, any other a dialog.
+    bool isMainWindow() const;
+
 protected:
     bool event(QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
@@ -24,6 +29,7 @@ protected:
 private:
     void placeForFirstShow();
     void centreOnDesktop();
+    void centreFrameOnceKnown();
     void activate();
 
     TForm& form_;
@@ -31,3 +37,7 @@ private:
     bool shownBefore_ = false;
     bool centringFrame_ = false;
 };
+
+// Qt's accessibility factory for the forms' windows: Qt takes a plain widget's window for a
+// filler, so a screen reader would not say what it is.
+QAccessibleInterface* formWindowAccessible(const QString& className, QObject* object);

@@ -7,10 +7,12 @@
 #include <QFrame>
 #include <QPalette>
 #include <QSize>
+#include <QStyleFactory>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <map>
 #include <tuple>
 
@@ -51,6 +53,39 @@ QFont withFamily(const TFont& font, const QString& family) {
     result.setBold((font.Style & fsBold) != 0);
     result.setItalic((font.Style & fsItalic) != 0);
     return result;
+}
+
+// WCAG's relative luminance of a colour.
+double luminance(const QColor& color) {
+    const auto linear = [](float channel) {
+        return channel <= 0.03928f ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+    };
+    const QColor rgb = color.toRgb();
+    return 0.2126 * linear(rgb.redF()) + 0.7152 * linear(rgb.greenF()) +
+           0.0722 * linear(rgb.blueF());
+}
+
+// Each text colour of a palette, and the background it is drawn on.
+struct TextOnBackground {
+    QPalette::ColorRole text, background;
+};
+constexpr TextOnBackground textRoles[] = {
+    {QPalette::WindowText, QPalette::Window},
+    {QPalette::Text, QPalette::Base},
+    {QPalette::ButtonText, QPalette::Button},
+    {QPalette::HighlightedText, QPalette::Highlight},
+    {QPalette::ToolTipText, QPalette::ToolTipBase},
+};
+
+// Disabled texts are meant to read faintly, and keep their colours.
+QPalette withReadableTexts(QPalette palette) {
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        for (const auto [text, background] : textRoles)
+            palette.setColor(
+                group, text,
+                readableOn(palette.color(group, background), palette.color(group, text)));
+    }
+    return palette;
 }
 
 int overflow(const QFont& font, const QString& text, const QSize& box) {
@@ -111,15 +146,41 @@ QColor toQColor(TColor color) {
     return palette.color(QPalette::Button);
 }
 
+void useFusionInDesktopColours() {
+    QPalette desktopColours = QApplication::palette();
+    // Every colour counts as set: Qt would fill the unset ones from Fusion's own palette.
+    desktopColours.setResolveMask(~QPalette::ResolveMask{0});
+    QApplication::setStyle(QStyleFactory::create("Fusion"));
+    QApplication::setPalette(withReadableTexts(desktopColours));
+}
+
+double contrastRatio(const QColor& first, const QColor& second) {
+    const double a = luminance(first), b = luminance(second);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+QColor readableOn(const QColor& background, const QColor& text) {
+    constexpr double readableContrast = 4.5;
+    if (contrastRatio(text, background) >= readableContrast) return text;
+    const QColor black(Qt::black), white(Qt::white);
+    return contrastRatio(black, background) >= contrastRatio(white, background) ? black : white;
+}
+
 void applyColor(QWidget& widget, TColor color) {
+    const QColor background = toQColor(color);
     QPalette palette = widget.palette();
-    palette.setColor(QPalette::Window, toQColor(color));
-    palette.setColor(QPalette::Base, toQColor(color));
+    palette.setColor(QPalette::Window, background);
+    palette.setColor(QPalette::Base, background);
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        for (const QPalette::ColorRole text : {QPalette::WindowText, QPalette::Text})
+            palette.setColor(group, text, readableOn(background, palette.color(group, text)));
+    }
     widget.setPalette(palette);
 }
 
 void applyControl(QWidget& widget, const TControl& control) {
     widget.setObjectName(QString::fromStdString(control.Name));
+    widget.setAccessibleName(QString::fromStdString(control.AccessibleName()));
     widget.setFont(toQFont(control.Font()));
     applyColor(widget, control.Color());
 }

@@ -21,8 +21,20 @@ QFont toQFont(const TFont& font);
 QFont fittingFont(const TFont& font, const QString& text, const QSize& box);
 QColor toQColor(TColor color);
 
-// The control's Name as objectName (tests find a control's widget by it), its font, and its
-// colour as the widget's window and base colour.
+// The fixed designs fit Fusion's metrics, not every style's (Adwaita's fields leave no room
+// for the descenders of an 11-pixel font): the program draws with Fusion whatever style the
+// desktop sets, in the palette the desktop gave the application, each text colour in it made
+// readable on its background.
+void useFusionInDesktopColours();
+// The contrast of two colours as WCAG measures it, from 1 (the same) to 21 (black on white).
+double contrastRatio(const QColor& first, const QColor& second);
+// `text` when it reads well on `background` (a contrast of 4.5 at least), else black or white,
+// whichever reads better.
+QColor readableOn(const QColor& background, const QColor& text);
+
+// The control's Name as objectName (tests find a control's widget by it), its accessible name,
+// its font, and its colour as the widget's window and base colour, the text colours on them
+// kept readable.
 void applyControl(QWidget& widget, const TControl& control);
 void applyColor(QWidget& widget, TColor color);
 // Places `widget` at the control's bounds, relative to its parent's client area.

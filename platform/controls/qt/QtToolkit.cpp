@@ -1,10 +1,14 @@
 #include "platform/controls/qt/QtToolkit.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QEventLoop>
 #include <QIcon>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QSocketNotifier>
+#include <QWindow>
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -13,6 +17,7 @@
 
 #include "platform/controls/Forms.h"
 #include "platform/controls/Toolkit.h"
+#include "platform/controls/qt/DesktopLook.h"
 #include "platform/controls/qt/FormWindow.h"
 #include "platform/controls/qt/QtStyling.h"
 #include "platform/controls/qt/SessionWatch.h"
@@ -24,7 +29,10 @@ public:
     QtToolkit() : sessionWatch_([] { guardEvent([] { Application->Terminate(); }); }) {
         // The application decides when it ends, not the last window.
         QApplication::setQuitOnLastWindowClosed(false);
+        QAccessible::installFactory(formWindowAccessible);
     }
+
+    ~QtToolkit() override { QAccessible::removeFactory(formWindowAccessible); }
 
     void showForm(TForm& form) override { windowFor(form).present(); }
 
@@ -36,6 +44,7 @@ public:
         if (quitting_) return;
         FormWindow& window = windowFor(form);
         window.setWindowModality(Qt::ApplicationModal);
+        keepWithMainWindow(window);
         window.present();
         QEventLoop loop;
         modalLoops_[&form] = &loop;
@@ -78,6 +87,15 @@ public:
         showBox(QMessageBox::Critical, caption, text);
     }
 
+    void watchHandle(WaitHandle handle, std::function<void()> signalled) override {
+        stopWatching(handle);
+        if (!signalled) return;
+        auto* notifier = new QSocketNotifier(static_cast<qintptr>(handle), QSocketNotifier::Read);
+        QObject::connect(notifier, &QSocketNotifier::activated, notifier,
+                         [signalled = std::move(signalled)] { guardEvent(signalled); });
+        watches_[handle].reset(notifier);
+    }
+
     FormWindow* windowOf(const TForm& form) const {
         const auto found = windows_.find(&form);
         return found == windows_.end() ? nullptr : found->second.get();
@@ -88,6 +106,47 @@ private:
         std::unique_ptr<FormWindow>& window = windows_[&form];
         if (!window) window = std::make_unique<FormWindow>(form);
         return *window;
+    }
+
+    // A modal window belongs to the main window, not to a hidden window of Qt's: the window
+    // manager keeps it above the main window and brings it back with it.
+    // True when it has an owner now.
+    bool keepWithMainWindow(QWidget& modal) const {
+        const FormWindow* mainWindow = this->mainWindow();
+        if (mainWindow == nullptr || mainWindow == &modal) return false;
+        modal.winId();  // the native window, whose owner is set before it first shows
+        modal.windowHandle()->setTransientParent(mainWindow->windowHandle());
+        return true;
+    }
+
+    const FormWindow* mainWindow() const {
+        const TForm* mainForm = Application->MainForm();
+        return mainForm != nullptr ? windowOf(*mainForm) : nullptr;
+    }
+
+    // Qt would centre a box that has an owner on its owner. The box's frame is not there
+    // before it shows; the main window's, from the same window manager, stands in for it.
+    void centreOnScreen(QMessageBox& box) const {
+        const FormWindow& owner = *mainWindow();
+        const QMargins frame(owner.geometry().left() - owner.frameGeometry().left(),
+                             owner.geometry().top() - owner.frameGeometry().top(),
+                             owner.frameGeometry().right() - owner.geometry().right(),
+                             owner.frameGeometry().bottom() - owner.geometry().bottom());
+        box.adjustSize();
+        QRect framed = QRect(QPoint(), box.size()).marginsAdded(frame);
+        framed.moveCenter(box.screen()->availableGeometry().center());
+        box.move(framed.topLeft() + QPoint(frame.left(), frame.top()));
+    }
+
+    // The handler that stops a watch may be running for that watch's own signal, so the
+    // notifier goes once Qt is done with it.
+    void stopWatching(WaitHandle handle) {
+        const auto found = watches_.find(handle);
+        if (found == watches_.end()) return;
+        QSocketNotifier* notifier = found->second.release();
+        watches_.erase(found);
+        notifier->setEnabled(false);
+        notifier->deleteLater();
     }
 
     void runLoop(QEventLoop& loop) {
@@ -107,15 +166,18 @@ private:
         box.button(QMessageBox::Ok)->setIcon(QIcon());
         box.setTextFormat(Qt::PlainText);
         box.setWindowModality(Qt::ApplicationModal);
+        if (keepWithMainWindow(box)) centreOnScreen(box);
         QEventLoop loop;
         QObject::connect(&box, &QDialog::finished, &loop, &QEventLoop::quit);
         box.show();
         runLoop(loop);
     }
 
+    DesktopLook desktopLook_;
     std::map<const TForm*, std::unique_ptr<FormWindow>> windows_;
     std::map<const TForm*, QEventLoop*> modalLoops_;
     std::vector<QEventLoop*> loops_;
+    std::map<WaitHandle, std::unique_ptr<QSocketNotifier>> watches_;
     bool quitting_ = false;
     SessionWatch sessionWatch_;
     QObject postedTasks_;

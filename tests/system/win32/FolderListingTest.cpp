@@ -56,6 +56,17 @@ TEST_F(Win32Listing, ACyrillicNameIsFoundInAnyCaseAndSpeltAsOnDisk) {
     EXPECT_TRUE(sys::fullPath(scratch / "реплеи").ends_with("\\Реплеи"));
 }
 
+// The system's collation, case-blind: digits before letters, "Ё" beside "Е".
+TEST(Win32Collation, ListsSortAsTheSystemCollates) {
+    const testing_support::ScratchFolder scratch;
+    const Names sorted = {"10", "9", "a1", "B10", "b2", "Еда", "Ёж", "Ёлка", "ель", "Жук"};
+    for (auto name = sorted.rbegin(); name != sorted.rend(); ++name)
+        writeFile(scratch / (*name + ".w3g"), "replay");
+    Names files;
+    for (const std::string& name : sorted) files.push_back(name + ".w3g");
+    EXPECT_EQ(sys::filesMatching(scratch.path(), "*.w3g"), files);
+}
+
 TEST_F(Win32Listing, MissingFolderListsNothing) {
     EXPECT_EQ(sys::subfolders(scratch / "missing"), Names{});
     EXPECT_EQ(sys::filesMatching(scratch / "missing", "*.*"), Names{});

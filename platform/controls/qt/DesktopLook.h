@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QTranslator>
+
+// How the program meets the desktop it runs on, while the toolkit lives: the desktop matches
+// its windows to the installed desktop entry and icon by the application id, and shows the
+// icon on them; Qt's own texts (an edit field's menu, say) are Russian, as every other text of
+// the program, whatever the locale; and the fixed designs are drawn in Fusion with the
+// desktop's colours, every text readable (see useFusionInDesktopColours).
+class DesktopLook {
+public:
+    DesktopLook();
+
+private:
+    QTranslator qtTexts_;
+};

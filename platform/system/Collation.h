@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace sys {
+
+// Appends the sort key of `name` (UTF-8; a byte that starts no character counts as a
+// replacement mark) to `key`. Keys compare byte by byte as the user's language sorts names:
+// without regard to case, "Ё" beside "Е", digits before letters. Names that differ only in
+// case get equal keys; callers that need one order for them compare the names next.
+void appendSortKey(std::string_view name, std::string& key);
+
+// A cheaper key for a name of Latin, Greek and Cyrillic letters, digits and punctuation that
+// the user's collation weighs simply (each one collation element, none joined with others, as
+// the root collation and most languages' have them), made from a table. These keys compare
+// with each other only, not with appendSortKey's, so a list keys all its names one way. False,
+// with nothing appended, for any other name or collation.
+bool appendSimpleSortKey(std::string_view name, std::string& key);
+
+}  // namespace sys
