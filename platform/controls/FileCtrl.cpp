@@ -368,3 +368,12 @@ void TFileListBox::readItems() {
 void TFileListBox::updateEdit() {
     if (fileEdit_) fileEdit_->SetText(itemIndex_ < 0 ? mask_ : Items()[itemIndex_]);
 }
+
+void rereadFileControls(const TWinControl& parent) {
+    for (TControl* child : parent.Controls()) {
+        if (auto* folders = dynamic_cast<TDirectoryListBox*>(child)) folders->Update();
+        if (auto* files = dynamic_cast<TFileListBox*>(child)) files->Update();
+        if (const auto* windowed = dynamic_cast<const TWinControl*>(child))
+            rereadFileControls(*windowed);
+    }
+}

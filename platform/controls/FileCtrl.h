@@ -178,3 +178,7 @@ private:
     FolderFollower follower_{[this] { Update(); }};
     FolderNames files_{[this] { Changed(ControlChange::Contents); }};
 };
+
+// What F5 does, as in the system's file windows: every folder and file list inside `parent`
+// reads its folder again.
+void rereadFileControls(const TWinControl& parent);

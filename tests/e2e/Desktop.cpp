@@ -249,6 +249,15 @@ bool Desktop::isShowing(const std::string& window) const {
            state.find("_NET_WM_STATE_HIDDEN") == std::string::npos;
 }
 
+Desktop::Size Desktop::windowSize(const std::string& window) const {
+    const std::string shell = xdotool({"getwindowgeometry", "--shell", window}).output;
+    const auto value = [&shell](const std::string& name) {
+        const std::size_t at = shell.find(name + "=");
+        return at == std::string::npos ? 0 : std::stoi(shell.substr(at + name.size() + 1));
+    };
+    return {value("WIDTH"), value("HEIGHT")};
+}
+
 void Desktop::key(const std::string& window, const std::string& keys) const {
     xdotool({"windowactivate", "--sync", window, "key", "--clearmodifiers", keys});
 }

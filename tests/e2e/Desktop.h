@@ -79,6 +79,11 @@ public:
     // Clicks where the window shows, leaving the focus to the window manager and the program,
     // as a person's click does.
     void clickWithoutActivating(const std::string& window, int x, int y) const;
+    // The size of a window as X sees it, frame drawn inside it included.
+    struct Size {
+        int width, height;
+    };
+    Size windowSize(const std::string& window) const;
     void key(const std::string& window, const std::string& keys) const;
     void minimise(const std::string& window) const;
     // Asks the window manager to bring the window back and focus it, as a taskbar button or

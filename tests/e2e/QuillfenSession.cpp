@@ -11,9 +11,6 @@ const std::string gameKey =
     "#time=1d9a1b2c3d4e5f6\n"
     "\"InstallPath\"=\"C:\\\\Games\\\\Warcraft III\"\n";
 
-// Panels draw a one-pixel border around their children.
-constexpr int panelBorder = 1;
-
 }  // namespace
 
 QuillfenSession::QuillfenSession() {
@@ -30,7 +27,7 @@ std::string QuillfenSession::startAndWaitForMainWindow() {
 
 std::string QuillfenSession::startAndWaitForMainWindow(const fs::path& workingFolder,
                                                        const std::vector<std::string>& arguments) {
-    auto env = desktop_.environment();
+    auto env = desktop().environment();
     env["HOME"] = host_.home().string();
     env["XDG_CONFIG_HOME"] = (host_.home() / ".config").string();
     env["XDG_RUNTIME_DIR"] = (host_.root() / "run").string();
@@ -42,40 +39,7 @@ std::string QuillfenSession::startAndWaitForMainWindow(const fs::path& workingFo
     fs::permissions(host_.root() / "run", fs::perms::owner_all);
     std::vector<std::string> argv{QUILLFEN_BINARY};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    program_ = std::make_unique<Process>(argv, env, workingFolder);
-    const auto window = desktop_.waitForWindow(mainWindowTitle, 20s);
-    if (!window) throw std::runtime_error("the main window did not show");
-    return *window;
-}
-
-void QuillfenSession::clickFile(const std::string& window, int row) {
-    const int itemHeight = 13;
-    desktop_.click(window, 140 + panelBorder + 30,
-                   52 + 16 + panelBorder + 3 + row * itemHeight + itemHeight / 2);
-}
-
-void QuillfenSession::clickCopy(const std::string& window) {
-    desktop_.click(window, 197 + panelBorder + 36, 52 + 106 + panelBorder + 11);
-}
-
-void QuillfenSession::clickChoose(const std::string& window) {
-    desktop_.click(window, 325 + panelBorder + 28, 16 + panelBorder + 10);
-}
-
-void QuillfenSession::openFolderEntry(const std::string& window, int row) {
-    const int itemHeight = 16;
-    desktop_.click(window, 4 + panelBorder + 40,
-                   52 + 16 + panelBorder + 3 + row * itemHeight + itemHeight / 2, 2);
-}
-
-void QuillfenSession::openChooserEntry(const std::string& chooser, int row) {
-    const int itemHeight = 16;
-    desktop_.click(chooser, 4 + panelBorder + 40,
-                   20 + panelBorder + 3 + row * itemHeight + itemHeight / 2, 2);
-}
-
-void QuillfenSession::clickChooserSelect(const std::string& chooser) {
-    desktop_.click(chooser, 4 + panelBorder + 94, 165 + panelBorder + 10);
+    return startProgram(argv, env, workingFolder);
 }
 
 }  // namespace e2e

@@ -105,16 +105,6 @@ private:
     std::unordered_map<const TControl*, QWidget*> widgets_;
 };
 
-// What F5 does, as in the system's file windows: every folder and file list reads its folder
-// again.
-void rereadLists(const TWinControl& parent) {
-    for (TControl* child : parent.Controls()) {
-        if (auto* folders = dynamic_cast<TDirectoryListBox*>(child)) folders->Update();
-        if (auto* files = dynamic_cast<TFileListBox*>(child)) files->Update();
-        if (const auto* windowed = dynamic_cast<const TWinControl*>(child)) rereadLists(*windowed);
-    }
-}
-
 Qt::WindowFlags flagsFor(TFormBorderStyle style) {
     if (style == TFormBorderStyle::bsToolWindow)
         return Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
@@ -132,7 +122,7 @@ FormWindow::FormWindow(TForm& form) : form_(form) {
     for (std::size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
     if (!order.empty()) firstInTabOrder_ = order.front();
     connect(new QShortcut(Qt::Key_F5, this), &QShortcut::activated, this,
-            [this] { guardEvent([this] { rereadLists(form_); }); });
+            [this] { guardEvent([this] { rereadFileControls(form_); }); });
     form_.SetView(this);
 }
 

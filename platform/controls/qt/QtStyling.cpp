@@ -16,24 +16,16 @@
 #include <map>
 #include <tuple>
 
+#include "platform/controls/FontFamilies.h"
 #include "platform/controls/Forms.h"
 
 namespace {
 
-// Families that look like the Windows fonts the designs name and that Linux systems have, in
-// the order of likeness. DejaVu Sans is Verdana's cousin; at 11 pixels it keeps the 13-pixel
-// line of MS Sans Serif, which Nimbus Sans (a Helvetica) does not.
-QStringList standInsFor(const std::string& family) {
-    if (family == "Verdana")
-        return {"DejaVu Sans", "DejaVu Sans Condensed", "Liberation Sans",
-                "Arial",       "Nimbus Sans",           "Nimbus Sans Narrow"};
-    return {"Microsoft Sans Serif",  "Tahoma",      "Liberation Sans",   "Arial", "DejaVu Sans",
-            "DejaVu Sans Condensed", "Nimbus Sans", "Nimbus Sans Narrow"};
-}
-
+// The named family, then its stand-ins, as every toolkit tries them.
 QStringList candidatesFor(const std::string& family) {
-    QStringList candidates = standInsFor(family);
-    candidates.prepend(QString::fromStdString(family));
+    QStringList candidates;
+    for (const std::string& candidate : fontFamiliesFor(family))
+        candidates.append(QString::fromStdString(candidate));
     return candidates;
 }
 

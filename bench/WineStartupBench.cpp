@@ -1,0 +1,113 @@
+// Start-up of quillfen.exe under Wine against its floor, a bare Win32 window program, both on
+// the same warm Wine server and desktop: the time from exec to the main window mapped and,
+// for quillfen.exe, its file list painted with the first replays (the lists read their
+// folders in the background and show the rows when they come). Each round runs both, one
+// after the other; the medians and their ratio are printed.
+//
+// Usage: wine_startup_bench [rounds]   (default 15)
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/Desktop.h"
+
+namespace fs = std::filesystem;
+using namespace e2e;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+const fs::path prefix = QUILLFEN_BENCH_WINE_PREFIX;
+
+std::map<std::string, std::string> wineEnvironment(const Desktop& desktop) {
+    auto env = desktop.environment();
+    env.insert({{"WINEPREFIX", prefix.string()},
+                {"WINEARCH", "win32"},
+                {"WINEDEBUG", "-all"},
+                {"WINEDLLOVERRIDES", "mscoree,mshtml=;winemenubuilder.exe=d"},
+                {"HOME", prefix.parent_path().string()},
+                {"LANG", "C.UTF-8"}});
+    return env;
+}
+
+// The game registered, and a folder of 200 replays for the lists to show.
+void preparePrefix(const std::map<std::string, std::string>& env) {
+    if (!fs::exists(prefix / "system.reg")) runCommand({"wineboot", "-i"}, env);
+    runCommand({"wine", "reg", "add", R"(HKCU\Software\Blizzard Entertainment\Warcraft III)", "/v",
+                "InstallPath", "/t", "REG_SZ", "/d", R"(C:\Games\Warcraft III)", "/f"},
+               env);
+    fs::create_directories(prefix / "drive_c" / "Games" / "Warcraft III" / "Replay");
+    const fs::path replays = prefix / "drive_c" / "Replays";
+    fs::create_directories(replays);
+    for (int i = 0; i < 200; ++i) {
+        const fs::path file = replays / ("replay-" + std::to_string(i) + ".w3g");
+        if (!fs::exists(file)) std::ofstream(file) << "replay";
+    }
+    fs::remove(prefix / "drive_c" / "windows" / "quillfen.ini");
+}
+
+// Whether the first row of the main window's file list shows its name: dark pixels where the
+// name is drawn on the list's white.
+bool firstFileShown(const Desktop& desktop, const std::string& window) {
+    const CommandResult darkest = runCommand({"import", "-window", window, "-crop", "60x9+162+71",
+                                              "-format", "%[fx:minima.intensity]", "info:"},
+                                             desktop.environment());
+    return darkest.exitCode == 0 && !darkest.output.empty() && std::stod(darkest.output) < 0.5;
+}
+
+// One start: exec to the window mapped (and filled, when told how to tell), then the window
+// closed and the program gone.
+double startUp(const Desktop& desktop, const std::map<std::string, std::string>& env,
+               const std::string& program, const std::string& title, bool waitForFiles) {
+    const auto start = Clock::now();
+    Process process({"wine", program}, env, prefix / "drive_c" / "Replays");
+    std::optional<std::string> window;
+    while (!(window = desktop.findWindow(title)) ||
+           (waitForFiles && !firstFileShown(desktop, *window))) {
+        if (Clock::now() - start > 60s) throw std::runtime_error(program + " showed no window");
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    desktop.close(*window);
+    if (!process.waitForExit(30s)) throw std::runtime_error(program + " did not end");
+    return seconds;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int rounds = argc > 1 ? std::atoi(argv[1]) : 15;
+    Desktop desktop;
+    const auto env = wineEnvironment(desktop);
+    preparePrefix(env);
+    // The server stays up between the programs, and each has run once before it is measured.
+    Process({"wineserver", "-p"}, env).waitForExit(30s);
+    startUp(desktop, env, QUILLFEN_WINDOWS_EXE, "^Quillfen - ", true);
+    startUp(desktop, env, QUILLFEN_BARE_WINDOW_EXE, "^Bare window$", false);
+
+    std::vector<double> quillfen, bare;
+    for (int round = 0; round < rounds; ++round) {
+        quillfen.push_back(startUp(desktop, env, QUILLFEN_WINDOWS_EXE, "^Quillfen - ", true));
+        bare.push_back(startUp(desktop, env, QUILLFEN_BARE_WINDOW_EXE, "^Bare window$", false));
+    }
+    runCommand({"wineserver", "-k"}, env);
+
+    const double quillfenMedian = median(quillfen), bareMedian = median(bare);
+    std::printf("start-up under a warm Wine server, median of %d rounds\n", rounds);
+    std::printf("  quillfen.exe, 200 replays listed: %.3f s\n", quillfenMedian);
+    std::printf("  bare Win32 window:                %.3f s\n", bareMedian);
+    std::printf("  ratio:                            %.2f\n", quillfenMedian / bareMedian);
+    return 0;
+}

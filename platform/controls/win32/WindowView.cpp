@@ -1,0 +1,172 @@
+#include "platform/controls/win32/WindowView.h"
+
+#include <stdexcept>
+
+#include "platform/controls/Forms.h"
+
+namespace win32 {
+
+namespace {
+
+constexpr wchar_t viewProperty[] = L"Quillfen.View";
+int screenDpi = USER_DEFAULT_SCREEN_DPI;
+
+int colorIndex(TColor color) {
+    switch (color) {
+        case TColor::clBtnFace:
+            return COLOR_BTNFACE;
+        case TColor::clScrollBar:
+            return COLOR_SCROLLBAR;
+        case TColor::clWindow:
+            return COLOR_WINDOW;
+        case TColor::clWindowText:
+            return COLOR_WINDOWTEXT;
+    }
+    return COLOR_BTNFACE;
+}
+
+HICON applicationIcon(int side) {
+    return static_cast<HICON>(
+        LoadImageW(GetModuleHandleW(nullptr), L"MAINICON", IMAGE_ICON, side, side, LR_SHARED));
+}
+
+}  // namespace
+
+bool guardEvent(const std::function<void()>& handler) { return Application->HandleEvent(handler); }
+
+int scaled(int designPixels) { return MulDiv(designPixels, screenDpi, USER_DEFAULT_SCREEN_DPI); }
+
+void setScreenDpi(int dpi) { screenDpi = dpi > 0 ? dpi : USER_DEFAULT_SCREEN_DPI; }
+
+COLORREF systemColor(TColor color) { return GetSysColor(colorIndex(color)); }
+
+HBRUSH systemBrush(TColor color) { return GetSysColorBrush(colorIndex(color)); }
+
+WindowView::~WindowView() {
+    control_.SetView(nullptr);
+    if (handle_ == nullptr) return;
+    RemovePropW(handle_, viewProperty);
+    DestroyWindow(handle_);
+}
+
+WindowView* WindowView::of(HWND window) {
+    return static_cast<WindowView*>(GetPropW(window, viewProperty));
+}
+
+LRESULT WindowView::received(UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProcW(handle_, message, wParam, lParam);
+}
+
+std::optional<LRESULT> WindowView::notified(UINT /*message*/, WPARAM /*wParam*/,
+                                            LPARAM /*lParam*/) {
+    return std::nullopt;
+}
+
+// The window procedure of the own classes. Nothing unwinds out of it into the system's frames:
+// on i686 that would end the process.
+LRESULT CALLBACK ownClassProcedure(HWND window, UINT message, WPARAM wParam,
+                                   LPARAM lParam) noexcept {
+    try {
+        if (message == WM_NCCREATE) {
+            const auto* creation = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+            SetPropW(window, viewProperty, creation->lpCreateParams);
+            static_cast<WindowView*>(creation->lpCreateParams)->adopt(window);
+        }
+        if (WindowView* view = WindowView::of(window))
+            return view->received(message, wParam, lParam);
+    } catch (...) {
+        // The view could not answer; the system's default does.
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+void WindowView::create(const wchar_t* windowClass, DWORD style, DWORD extendedStyle, HWND parent,
+                        const std::wstring& text) {
+    const HWND window = CreateWindowExW(
+        extendedStyle, windowClass, text.c_str(), style | WS_CHILD | WS_VISIBLE,
+        scaled(control_.Left()), scaled(control_.Top()), scaled(control_.Width()),
+        scaled(control_.Height()), parent, nullptr, GetModuleHandleW(nullptr), this);
+    if (window == nullptr) throw std::runtime_error("cannot create the window of " + control_.Name);
+    adopt(window);
+    // Tab goes through sibling windows in their z-order: each new one goes last.
+    SetWindowPos(window, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void WindowView::adopt(HWND handle) {
+    if (handle_ == handle) return;
+    handle_ = handle;
+    SetPropW(handle_, viewProperty, this);
+    control_.SetView(this);
+}
+
+void WindowView::placeAtBounds() const {
+    SetWindowPos(handle_, nullptr, scaled(control_.Left()), scaled(control_.Top()),
+                 scaled(control_.Width()), scaled(control_.Height()),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+LRESULT WindowView::colorAnswer(HDC context) const {
+    SetBkColor(context, systemColor(control_.Color()));
+    SetTextColor(context, GetSysColor(COLOR_WINDOWTEXT));
+    return reinterpret_cast<LRESULT>(systemBrush(control_.Color()));
+}
+
+std::optional<LRESULT> passToChild(HWND parent, UINT message, WPARAM wParam, LPARAM lParam) {
+    HWND child = nullptr;
+    switch (message) {
+        case WM_COMMAND:
+        case WM_CTLCOLORSTATIC:
+        case WM_CTLCOLOREDIT:
+        case WM_CTLCOLORLISTBOX:
+        case WM_CHARTOITEM:
+        case WM_VKEYTOITEM:
+            child = reinterpret_cast<HWND>(lParam);
+            break;
+        case WM_DRAWITEM:
+            child = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)->hwndItem;
+            break;
+        case WM_MEASUREITEM:
+            child = GetDlgItem(
+                parent,
+                static_cast<int>(reinterpret_cast<const MEASUREITEMSTRUCT*>(lParam)->CtlID));
+            break;
+        default:
+            return std::nullopt;
+    }
+    WindowView* view = child != nullptr ? WindowView::of(child) : nullptr;
+    return view != nullptr ? view->notified(message, wParam, lParam) : std::nullopt;
+}
+
+void registerWindowClasses() {
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    const HCURSOR arrow = LoadCursorW(nullptr, IDC_ARROW);
+    WNDCLASSEXW form{};
+    form.cbSize = sizeof(form);
+    form.lpfnWndProc = ownClassProcedure;
+    form.hInstance = instance;
+    form.hIcon = applicationIcon(GetSystemMetrics(SM_CXICON));
+    form.hIconSm = applicationIcon(GetSystemMetrics(SM_CXSMICON));
+    form.hCursor = arrow;
+    form.lpszClassName = formClass;
+    RegisterClassExW(&form);
+
+    // Their pictures depend on their size: they paint anew when resized.
+    WNDCLASSEXW control{};
+    control.cbSize = sizeof(control);
+    control.style = CS_HREDRAW | CS_VREDRAW;
+    control.lpfnWndProc = ownClassProcedure;
+    control.hInstance = instance;
+    control.hCursor = arrow;
+    control.lpszClassName = panelClass;
+    RegisterClassExW(&control);
+    control.lpszClassName = speedButtonClass;
+    RegisterClassExW(&control);
+}
+
+void unregisterWindowClasses() {
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    for (const wchar_t* name : {formClass, panelClass, speedButtonClass})
+        UnregisterClassW(name, instance);
+}
+
+}  // namespace win32

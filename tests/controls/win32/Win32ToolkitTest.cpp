@@ -1,0 +1,682 @@
+// The Win32 toolkit under Wine: windows built from the forms, the message boxes, the message
+// loops, the ways the program ends, and what the native controls make of the user's input.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "forms/Design.h"
+#include "platform/controls/Buttons.h"
+#include "platform/controls/Dialogs.h"
+#include "platform/controls/ExtCtrls.h"
+#include "platform/controls/FileCtrl.h"
+#include "platform/controls/FontFamilies.h"
+#include "platform/controls/Forms.h"
+#include "platform/controls/StdCtrls.h"
+#include "platform/controls/Toolkit.h"
+#include "platform/controls/win32/FileControlViews.h"
+#include "platform/controls/win32/Fonts.h"
+#include "platform/controls/win32/Win32Toolkit.h"
+#include "platform/controls/win32/WindowView.h"
+#include "platform/system/win32/WideText.h"
+#include "tests/support/FakeToolkit.h"
+#include "tests/system/win32/ScratchFolder.h"
+
+namespace {
+
+using testing_support::ScopedApplication;
+
+template <typename Control>
+Control* place(TForm* form, TWinControl* parent, std::string name, int left, int top, int width,
+               int height) {
+    auto* control = new Control(form, parent);
+    control->Name = std::move(name);
+    control->SetBounds(left, top, width, height);
+    return control;
+}
+
+// A window like the program's main window: a bordered panel with a label, a read-only field
+// and a flat button, sized to its content and centred on the desktop.
+class SampleForm : public TForm {
+public:
+    explicit SampleForm(TComponent* owner) : TForm(owner) {
+        SetCaption("Quillfen - sample");
+        SetBounds(248, 117, 400, 216);
+        SetAutoSize(true);
+        SetPosition(TPosition::poDesktopCenter);
+        Panel = place<TPanel>(this, this, "Panel3", 0, 0, 392, 49);
+        Panel->SetBorderStyle(TBorderStyle::bsSingle);
+        Panel->SetBevelOuter(TBevelCut::bvSpace);
+        Label = place<TLabel>(this, Panel, "Label1", 8, 2, 225, 13);
+        Label->SetFont(design::labelFont);
+        Label->SetCaption("Адрес к папке \"WarCraft III\\Replay\\\":");
+        Edit = place<TEdit>(this, Panel, "Edit1", 8, 16, 310, 21);
+        Edit->SetReadOnly(true);
+        Edit->SetText("C:\\Games\\Warcraft III\\replay\\");
+        Button = place<TSpeedButton>(this, Panel, "SpeedButton1", 325, 16, 57, 21);
+        Button->SetFlat(true);
+        Button->SetCaption("Выбрать");
+    }
+
+    TPanel* Panel;
+    TLabel* Label;
+    TEdit* Edit;
+    TSpeedButton* Button;
+};
+
+// A window like the folder chooser.
+class ToolForm : public TForm {
+public:
+    explicit ToolForm(TComponent* owner) : TForm(owner) {
+        SetCaption("Выбор директории");
+        SetClientSize(201, 195);
+        SetBorderStyle(TFormBorderStyle::bsToolWindow);
+        SetPosition(TPosition::poDesktopCenter);
+    }
+};
+
+struct ChildSearch {
+    std::wstring windowClass, text;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK matchChild(HWND child, LPARAM data) {
+    auto& wanted = *reinterpret_cast<ChildSearch*>(data);
+    wchar_t name[64] = {}, caption[256] = {};
+    GetClassNameW(child, name, 64);
+    GetWindowTextW(child, caption, 256);
+    if (wanted.windowClass != name || (!wanted.text.empty() && wanted.text != caption)) return TRUE;
+    wanted.found = child;
+    return FALSE;
+}
+
+// The first child window of `parent` of that class whose text is `text` (any text when empty).
+HWND findChild(HWND parent, const std::wstring& windowClass, const std::wstring& text = {}) {
+    ChildSearch search{windowClass, text};
+    EnumChildWindows(parent, matchChild, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+RECT windowRect(HWND window) {
+    RECT rect;
+    GetWindowRect(window, &rect);
+    return rect;
+}
+
+POINT centreOf(const RECT& rect) {
+    return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+}
+
+RECT workArea() {
+    RECT area;
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+    return area;
+}
+
+void expectNear(POINT actual, POINT expected) {
+    EXPECT_LE(std::abs(actual.x - expected.x) + std::abs(actual.y - expected.y), 2)
+        << "at " << actual.x << "," << actual.y << ", expected " << expected.x << "," << expected.y;
+}
+
+std::vector<std::pair<UINT_PTR, std::function<void()>>> pendingActions;
+
+void CALLBACK runPendingAction(HWND, UINT, UINT_PTR timer, DWORD) {
+    KillTimer(nullptr, timer);
+    for (auto entry = pendingActions.begin(); entry != pendingActions.end(); ++entry) {
+        if (entry->first != timer) continue;
+        const std::function<void()> run = std::move(entry->second);
+        pendingActions.erase(entry);
+        run();
+        return;
+    }
+}
+
+// Runs `action` from inside whatever message loop runs next: a thread timer is dispatched by
+// every loop, the system's message boxes' included.
+void soon(std::function<void()> action) {
+    pendingActions.emplace_back(SetTimer(nullptr, 0, 20, runPendingAction), std::move(action));
+}
+
+struct SeenBox {
+    std::wstring caption;
+    std::wstring text;
+    bool icon = false;
+    int buttons = 0;
+    POINT centre{};
+};
+
+BOOL CALLBACK noteBoxPart(HWND child, LPARAM data) {
+    auto& box = *reinterpret_cast<SeenBox*>(data);
+    wchar_t name[64] = {}, text[256] = {};
+    GetClassNameW(child, name, 64);
+    GetWindowTextW(child, text, 256);
+    const auto style = static_cast<DWORD>(GetWindowLongPtrW(child, GWL_STYLE));
+    const bool isStatic = lstrcmpiW(name, L"Static") == 0;
+    if (lstrcmpiW(name, L"Button") == 0) ++box.buttons;
+    if (isStatic && (style & SS_TYPEMASK) == SS_ICON && IsWindowVisible(child) &&
+        SendMessageW(child, STM_GETICON, 0, 0) != 0)
+        box.icon = true;
+    if (isStatic && (style & SS_TYPEMASK) != SS_ICON && *text != L'\0') box.text = text;
+    return TRUE;
+}
+
+// Runs `open`, which shows a message box and returns when it is closed; looks at the box
+// while it is open and then presses its OK button.
+SeenBox seeBoxAndPressOk(const std::function<void()>& open) {
+    SeenBox seen;
+    bool found = false;
+    std::function<void()> look;
+    look = [&] {
+        const HWND box = FindWindowW(L"#32770", nullptr);
+        if (box == nullptr) {
+            soon(look);
+            return;
+        }
+        found = true;
+        wchar_t caption[256] = {};
+        GetWindowTextW(box, caption, 256);
+        seen.caption = caption;
+        EnumChildWindows(box, noteBoxPart, reinterpret_cast<LPARAM>(&seen));
+        seen.centre = centreOf(windowRect(box));
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+    };
+    soon(look);
+    open();
+    EXPECT_TRUE(found) << "no message box was shown";
+    return seen;
+}
+
+class Win32ToolkitTest : public testing::Test {
+protected:
+    Win32ToolkitTest() {
+        application->CreateForm(form);
+        application->CreateForm(tool);
+    }
+
+    HWND shown(TForm& shownForm) {
+        shownForm.Show();
+        return formWindow(shownForm);
+    }
+
+    ScopedApplication application;
+    SampleForm* form = nullptr;
+    ToolForm* tool = nullptr;
+};
+
+struct BoxCase {
+    const char* name;
+    bool error;
+};
+
+class MessageBoxTest : public Win32ToolkitTest, public testing::WithParamInterface<BoxCase> {};
+
+TEST_P(MessageBoxTest, IsTaskModalWithTheTitleTheTextAndOneOkButtonCentredOnTheScreen) {
+    shown(*form);
+    const SeenBox box = seeBoxAndPressOk([&] {
+        if (GetParam().error)
+            Application->ShowException(std::runtime_error("Unable to write to quillfen.ini"));
+        else
+            ShowMessage("Файл не скопированы");
+    });
+    EXPECT_EQ(box.caption, L"Quillfen");
+    EXPECT_EQ(box.text,
+              GetParam().error ? L"Unable to write to quillfen.ini." : L"Файл не скопированы");
+    EXPECT_EQ(box.icon, GetParam().error) << "only the error box has the error icon";
+    EXPECT_EQ(box.buttons, 1);
+    const int screenWidth = GetSystemMetrics(SM_CXSCREEN),
+              screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    expectNear(box.centre, {screenWidth / 2, screenHeight / 2});
+    EXPECT_TRUE(IsWindowEnabled(formWindow(*form))) << "the box gives the window its input back";
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, MessageBoxTest,
+                         testing::Values(BoxCase{"Plain", false}, BoxCase{"Error", true}),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST_F(Win32ToolkitTest, TheMainWindowHasTheDesignsClientSizeAndIsCentredOnTheWorkArea) {
+    const HWND window = shown(*form);
+    RECT client;
+    GetClientRect(window, &client);
+    EXPECT_EQ(client.right, 392);
+    EXPECT_EQ(client.bottom, 49);
+    const auto style = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE));
+    EXPECT_TRUE(style & WS_MINIMIZEBOX);
+    EXPECT_FALSE(style & (WS_MAXIMIZEBOX | WS_THICKFRAME)) << "the window keeps its size";
+    expectNear(centreOf(windowRect(window)), centreOf(workArea()));
+}
+
+// The program is aware of the system's DPI: at 144 DPI its windows grow by half, as the
+// system would otherwise stretch them, blurred.
+TEST_F(Win32ToolkitTest, TheWindowsGrowWithTheSystemsDpi) {
+    win32::setScreenDpi(144);
+    const HWND window = shown(*form);
+    win32::setScreenDpi(USER_DEFAULT_SCREEN_DPI);
+    RECT client;
+    GetClientRect(window, &client);
+    EXPECT_EQ(client.right, 588);
+    EXPECT_EQ(client.bottom, 74);
+    RECT button;
+    GetWindowRect(findChild(window, L"QuillfenSpeedButton"), &button);
+    EXPECT_EQ(button.right - button.left, 86);
+}
+
+TEST_F(Win32ToolkitTest, AToolWindowIsCentredOnceThenShowsWhereItWasLeft) {
+    const HWND window = shown(*tool);
+    EXPECT_TRUE(GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
+    EXPECT_FALSE(GetWindowLongPtrW(window, GWL_STYLE) & (WS_MINIMIZEBOX | WS_THICKFRAME));
+    RECT client;
+    GetClientRect(window, &client);
+    EXPECT_EQ(client.right, 201);
+    EXPECT_EQ(client.bottom, 195);
+    expectNear(centreOf(windowRect(window)), centreOf(workArea()));
+
+    SetWindowPos(window, nullptr, 40, 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    tool->Close();
+    EXPECT_FALSE(IsWindowVisible(window));
+    tool->Show();
+    EXPECT_EQ(windowRect(window).left, 40);
+    EXPECT_EQ(windowRect(window).top, 30);
+}
+
+TEST_F(Win32ToolkitTest, OnActivateRunsOnceWhateverComesBackToTheWindow) {
+    int activations = 0;
+    form->OnActivate = [&](TObject*) { ++activations; };
+    const HWND window = shown(*form);
+    EXPECT_EQ(activations, 1);
+    shown(*tool);
+    SetActiveWindow(window);
+    SendMessageW(window, WM_ACTIVATE, WA_ACTIVE, 0);
+    EXPECT_EQ(activations, 1);
+}
+
+TEST_F(Win32ToolkitTest, ASpeedButtonClicksOnReleaseInsideAndNeverTakesTheFocus) {
+    int clicks = 0;
+    form->Button->OnClick = [&](TObject*) { ++clicks; };
+    const HWND window = shown(*form);
+    const HWND button = findChild(window, L"QuillfenSpeedButton");
+    const HWND edit = findChild(window, L"Edit");
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(GetWindowLongPtrW(button, GWL_STYLE) & WS_TABSTOP);
+    SetFocus(edit);
+
+    SendMessageW(button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    EXPECT_EQ(clicks, 0) << "a press alone is no click";
+    SendMessageW(button, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    EXPECT_EQ(clicks, 1);
+    SendMessageW(button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    SendMessageW(button, WM_LBUTTONUP, 0, MAKELPARAM(500, 5));
+    EXPECT_EQ(clicks, 1) << "let go outside, the press is taken back";
+    EXPECT_EQ(GetFocus(), edit);
+}
+
+TEST_F(Win32ToolkitTest, AnErrorInAClickHandlerShowsTheErrorBoxAndTheProgramGoesOn) {
+    form->Button->OnClick = [](TObject*) {
+        throw std::runtime_error("Invalid data type for 'InstallPath'");
+    };
+    const HWND button = findChild(shown(*form), L"QuillfenSpeedButton");
+    const SeenBox box = seeBoxAndPressOk([&] {
+        SendMessageW(button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+        SendMessageW(button, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    });
+    EXPECT_EQ(box.text, L"Invalid data type for 'InstallPath'");
+    EXPECT_TRUE(box.icon);
+    EXPECT_TRUE(IsWindowVisible(formWindow(*form)));
+}
+
+TEST_F(Win32ToolkitTest, AReadOnlyFieldTakesNoTyping) {
+    const HWND edit = findChild(shown(*form), L"Edit");
+    SendMessageW(edit, WM_CHAR, L'x', 0);
+    EXPECT_EQ(form->Edit->Text(), "C:\\Games\\Warcraft III\\replay\\");
+    EXPECT_TRUE(GetWindowLongPtrW(edit, GWL_STYLE) & ES_READONLY);
+}
+
+TEST_F(Win32ToolkitTest, ALabelGetsAnInstalledFamilyInWhichItsTextFits) {
+    const HWND label = findChild(shown(*form), L"Static");
+    const auto font = reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0));
+    ASSERT_NE(font, nullptr);
+    LOGFONTW made{};
+    GetObjectW(font, sizeof(made), &made);
+    const std::string family = sys::toUtf8(made.lfFaceName);
+    const std::vector<std::string> families = fontFamiliesFor("Verdana");
+    EXPECT_NE(std::find(families.begin(), families.end(), family), families.end()) << family;
+    const HDC screen = GetDC(nullptr);
+    const HGDIOBJ previous = SelectObject(screen, font);
+    SIZE extent{};
+    const std::wstring caption = sys::toWide(form->Label->Caption());
+    GetTextExtentPoint32W(screen, caption.c_str(), static_cast<int>(caption.size()), &extent);
+    SelectObject(screen, previous);
+    ReleaseDC(nullptr, screen);
+    EXPECT_LE(extent.cx, form->Label->Width()) << family << " clips the label";
+}
+
+TEST_F(Win32ToolkitTest, ClosingTheMainWindowRunsOnCloseAndEndsRun) {
+    int closes = 0;
+    form->OnClose = [&](TObject*, TCloseAction&) { ++closes; };
+    soon([&] { PostMessageW(formWindow(*form), WM_CLOSE, 0, 0); });
+    application->Run();
+    EXPECT_EQ(closes, 1);
+    EXPECT_TRUE(application->Terminated());
+    EXPECT_FALSE(IsWindowVisible(formWindow(*form)));
+}
+
+TEST_F(Win32ToolkitTest, AnErrorInTheCloseHandlerKeepsTheWindowOpen) {
+    form->OnClose = [](TObject*, TCloseAction&) {
+        throw std::runtime_error("Unable to write to quillfen.ini");
+    };
+    const HWND window = shown(*form);
+    const SeenBox box = seeBoxAndPressOk([&] { SendMessageW(window, WM_CLOSE, 0, 0); });
+    EXPECT_EQ(box.text, L"Unable to write to quillfen.ini.");
+    EXPECT_TRUE(IsWindowVisible(window));
+    EXPECT_FALSE(application->Terminated());
+}
+
+TEST_F(Win32ToolkitTest, TheEndOfTheWindowsSessionEndsRunWithoutOnClose) {
+    int closes = 0;
+    form->OnClose = [&](TObject*, TCloseAction&) { ++closes; };
+    soon([&] {
+        const HWND window = formWindow(*form);
+        EXPECT_EQ(SendMessageW(window, WM_QUERYENDSESSION, 0, 0), TRUE) << "the logoff may go on";
+        SendMessageW(window, WM_ENDSESSION, TRUE, 0);
+    });
+    application->Run();
+    EXPECT_EQ(closes, 0);
+    EXPECT_TRUE(application->Terminated());
+}
+
+TEST_F(Win32ToolkitTest, AModalFormDisablesTheMainWindowUntilItCloses) {
+    const HWND window = shown(*form);
+    bool disabledMeanwhile = false;
+    soon([&] {
+        disabledMeanwhile = !IsWindowEnabled(window);
+        tool->Close();
+    });
+    EXPECT_EQ(tool->ShowModal(), mrCancel);
+    EXPECT_TRUE(disabledMeanwhile);
+    EXPECT_TRUE(IsWindowEnabled(window));
+    EXPECT_FALSE(IsWindowVisible(formWindow(*tool)));
+    EXPECT_FALSE(application->Terminated()) << "closing the modal form does not end the program";
+}
+
+// The end of the session while a box is open over a modal form: the box, the modal loop and
+// the event loop all end.
+TEST_F(Win32ToolkitTest, QuittingTheEventLoopEndsEveryLoopAndBoxInside) {
+    bool modalEnded = false;
+    form->Button->OnClick = [&](TObject*) {
+        tool->ShowModal();
+        modalEnded = true;
+    };
+    soon([&] {
+        SendMessageW(findChild(formWindow(*form), L"QuillfenSpeedButton"), WM_LBUTTONDOWN,
+                     MK_LBUTTON, MAKELPARAM(5, 5));
+        soon([&] {
+            soon([&] { Application->Terminate(); });
+            ShowMessage("Файл не скопированы");
+        });
+        SendMessageW(findChild(formWindow(*form), L"QuillfenSpeedButton"), WM_LBUTTONUP, 0,
+                     MAKELPARAM(5, 5));
+    });
+    application->Run();
+    EXPECT_TRUE(modalEnded);
+    EXPECT_EQ(FindWindowW(L"#32770", nullptr), nullptr);
+}
+
+// Runs a modal loop until `done` holds or `timeout` passes, looking every 20 ms.
+bool modalUntil(TForm& modal, const std::function<bool()>& done, DWORD timeout = 5000) {
+    const DWORD start = GetTickCount();
+    std::function<void()> look;
+    look = [&] {
+        if (done() || GetTickCount() - start > timeout)
+            modal.Close();
+        else
+            soon(look);
+    };
+    soon(look);
+    modal.ShowModal();
+    return done();
+}
+
+TEST_F(Win32ToolkitTest, PostedTasksRunInOrderOnTheLoopsThreadFromAnyThread) {
+    shown(*form);
+    const DWORD loopThread = GetCurrentThreadId();
+    std::vector<int> ran;
+    bool onLoopThread = true;
+    std::thread poster([&] {
+        for (int task = 0; task < 3; ++task)
+            toolkit().post([&, task] {
+                ran.push_back(task);
+                onLoopThread = onLoopThread && GetCurrentThreadId() == loopThread;
+            });
+    });
+    poster.join();
+    EXPECT_TRUE(modalUntil(*tool, [&] { return ran.size() == 3; }));
+    EXPECT_EQ(ran, (std::vector<int>{0, 1, 2}));
+    EXPECT_TRUE(onLoopThread);
+
+    // A message box runs a loop of its own, and the tasks run there too.
+    const SeenBox box = seeBoxAndPressOk([&] {
+        toolkit().post([&] { ran.push_back(3); });
+        ShowMessage("Файл не скопированы");
+    });
+    EXPECT_EQ(ran.size(), 4u);
+}
+
+// A watched event, signalled while a modal loop or a message box runs, runs its handler, which
+// takes the signal; a handle no longer watched runs nothing.
+TEST_F(Win32ToolkitTest, AWatchedHandleRunsItsHandlerInEveryLoopUntilItIsNoLongerWatched) {
+    shown(*form);
+    const HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    const auto handle = reinterpret_cast<WaitHandle>(event);
+    int signals = 0;
+    toolkit().watchHandle(handle, [&] {
+        ResetEvent(event);
+        ++signals;
+    });
+    soon([&] { SetEvent(event); });
+    EXPECT_TRUE(modalUntil(*tool, [&] { return signals == 1; }));
+
+    // The box stays until the handler has run, or a second has passed.
+    const DWORD start = GetTickCount();
+    std::function<void()> closeWhenSignalled;
+    closeWhenSignalled = [&] {
+        const HWND box = FindWindowW(L"#32770", nullptr);
+        if (box != nullptr && (signals == 2 || GetTickCount() - start > 1000))
+            PostMessageW(box, WM_COMMAND, IDOK, 0);
+        else
+            soon(closeWhenSignalled);
+    };
+    soon([&] { SetEvent(event); });
+    soon(closeWhenSignalled);
+    ShowMessage("Файл не скопированы");
+    EXPECT_EQ(signals, 2) << "the handle was not looked at while the box was open";
+
+    toolkit().watchHandle(handle, {});
+    SetEvent(event);
+    modalUntil(
+        *tool, [] { return false; }, 300);
+    EXPECT_EQ(signals, 2);
+    CloseHandle(event);
+}
+
+// A folder list over a scratch folder: C:\...\Temp\quillfen-x, then alpha, beta, Gamma.
+class FileListsTest : public Win32ToolkitTest {
+protected:
+    FileListsTest() {
+        for (const char* name : {"alpha", "beta", "Gamma"}) {
+            testing_support::makeFolder(scratch / name);
+            testing_support::writeFile(scratch / (std::string(name) + ".w3g"), "replay");
+        }
+        folders = place<TDirectoryListBox>(form, form->Panel, "DirectoryListBox1", 4, 16, 133, 85);
+        files = place<TFileListBox>(form, form->Panel, "FileListBox1", 140, 16, 129, 85);
+        files->SetMask("*.w3g");
+        folders->SetFileList(files);
+        folders->SetDirectory(scratch.path());
+        window = shown(*form);
+        folderList = findChild(window, L"ListBox");
+        fileList = GetWindow(folderList, GW_HWNDNEXT);
+        // The lists read their folders in the background and show the rows when they come.
+        EXPECT_TRUE(pumpUntil([this] { return count(fileList) == 3; }));
+    }
+
+    // Runs the thread's messages until `done` holds or five seconds pass.
+    static bool pumpUntil(const std::function<bool()>& done) {
+        const DWORD start = GetTickCount();
+        MSG message;
+        while (!done() && GetTickCount() - start < 5000) {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+        }
+        return done();
+    }
+
+    int count(HWND list) { return static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0)); }
+    int selected(HWND list) { return static_cast<int>(SendMessageW(list, LB_GETCURSEL, 0, 0)); }
+
+    testing_support::ScratchFolder scratch;
+    TDirectoryListBox* folders;
+    TFileListBox* files;
+    HWND window, folderList, fileList;
+};
+
+TEST_F(FileListsTest, TheListBoxesHaveTheControlsRowsWithoutDataOfTheirOwn) {
+    EXPECT_TRUE(GetWindowLongPtrW(fileList, GWL_STYLE) & LBS_NODATA);
+    EXPECT_EQ(count(folderList), static_cast<int>(folders->Items().size()));
+    EXPECT_EQ(count(fileList), 3);
+    EXPECT_EQ(selected(folderList), folders->ItemIndex());
+    EXPECT_EQ(selected(fileList), -1);
+}
+
+TEST_F(FileListsTest, TheFileListFollowsTheDiskAndF5ReadsItAgain) {
+    testing_support::writeFile(scratch / "delta.w3g", "replay");
+    EXPECT_TRUE(modalUntil(*tool, [&] { return count(fileList) == 4; }))
+        << "a new replay did not show";
+
+    // Hiding a file changes no name, so no watch tells of it; F5 reads the lists again.
+    testing_support::addAttributes(scratch / "beta.w3g", FILE_ATTRIBUTE_HIDDEN);
+    modalUntil(
+        *tool, [] { return false; }, 300);
+    ASSERT_EQ(count(fileList), 4);
+    soon([&] { PostMessageW(fileList, WM_KEYDOWN, VK_F5, 0); });
+    EXPECT_TRUE(modalUntil(*tool, [&] { return count(fileList) == 3; }));
+}
+
+struct TooltipSearch {
+    HWND list, found = nullptr;
+};
+
+BOOL CALLBACK matchTooltip(HWND window, LPARAM data) {
+    auto& wanted = *reinterpret_cast<TooltipSearch*>(data);
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof(tool);
+    if (SendMessageW(window, TTM_ENUMTOOLSW, 0, reinterpret_cast<LPARAM>(&tool)) &&
+        tool.hwnd == wanted.list)
+        wanted.found = window;
+    return wanted.found == nullptr;
+}
+
+// The tooltip that belongs to a list box.
+HWND tooltipOf(HWND list) {
+    TooltipSearch search{list};
+    EnumThreadWindows(GetCurrentThreadId(), matchTooltip, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// What the tooltip would show over a row.
+std::wstring tooltipOver(HWND list, int row) {
+    RECT rowArea;
+    SendMessageW(list, LB_GETITEMRECT, row, reinterpret_cast<LPARAM>(&rowArea));
+    SendMessageW(list, WM_MOUSEMOVE, 0, MAKELPARAM(rowArea.left + 4, rowArea.top + 2));
+    const HWND tooltip = tooltipOf(list);
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof(tool);
+    SendMessageW(tooltip, TTM_ENUMTOOLSW, 0, reinterpret_cast<LPARAM>(&tool));
+    wchar_t text[256] = {};
+    tool.lpszText = text;
+    SendMessageW(tooltip, TTM_GETTEXTW, 256, reinterpret_cast<LPARAM>(&tool));
+    return text;
+}
+
+TEST_F(FileListsTest, ANameTheListCutsShowsWholeInATooltip) {
+    testing_support::writeFile(scratch / "TwistedMeadows 2v2 final, game three.w3g", "replay");
+    ASSERT_TRUE(modalUntil(*tool, [&] { return count(fileList) == 4; }));
+    ASSERT_NE(tooltipOf(fileList), nullptr);
+    EXPECT_EQ(tooltipOver(fileList, 3), L"TwistedMeadows 2v2 final, game three.w3g");
+    EXPECT_EQ(tooltipOver(fileList, 0), L"") << "a name that fits needs no tooltip";
+}
+
+TEST_F(FileListsTest, TheFirstArrowSelectsTheFirstFile) {
+    SetFocus(fileList);
+    SendMessageW(fileList, WM_KEYDOWN, VK_DOWN, 0);
+    EXPECT_EQ(files->FileName(), scratch / "alpha.w3g");
+}
+
+TEST_F(FileListsTest, ArrowsSelectTypedLettersFindAndEnterOpensAFolder) {
+    SetFocus(fileList);
+    SendMessageW(fileList, WM_CHAR, L'g', 0);
+    EXPECT_EQ(files->FileName(), scratch / "Gamma.w3g") << "type-ahead takes no heed of case";
+    SendMessageW(fileList, WM_KEYDOWN, VK_UP, 0);
+    EXPECT_EQ(files->FileName(), scratch / "beta.w3g");
+
+    SetFocus(folderList);
+    SendMessageW(folderList, WM_KEYDOWN, VK_DOWN, 0);
+    EXPECT_EQ(folders->Directory(), scratch.path()) << "an arrow only selects";
+    SendMessageW(folderList, WM_KEYDOWN, VK_RETURN, 0);
+    EXPECT_EQ(folders->Directory(), scratch / "alpha");
+    EXPECT_EQ(count(fileList), 0) << "the file list follows, and its list box with it";
+}
+
+// The program's resources: the icon, and a manifest for the common controls 6 and system DPI
+// awareness without a requestedExecutionLevel, which would end the virtualised write of the
+// settings file into the Windows folder.
+TEST(ProgramResources, HoldTheIconAndAManifestThatKeepsTheSettingsWriteVirtualised) {
+    const HMODULE program = LoadLibraryExW(L"" QUILLFEN_EXE, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(program, nullptr) << "cannot open " << QUILLFEN_EXE;
+    EXPECT_NE(FindResourceW(program, L"MAINICON", MAKEINTRESOURCEW(14)), nullptr)  // RT_GROUP_ICON
+        << "no application icon";
+    const HRSRC found = FindResourceW(program, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));
+    ASSERT_NE(found, nullptr) << "no manifest";
+    const std::string manifest(static_cast<const char*>(LockResource(LoadResource(program, found))),
+                               SizeofResource(program, found));
+    EXPECT_NE(manifest.find("Microsoft.Windows.Common-Controls\" version=\"6.0.0.0"),
+              std::string::npos);
+    EXPECT_NE(manifest.find(">true</dpiAware>"), std::string::npos);
+    EXPECT_EQ(manifest.find("requestedExecutionLevel"), std::string::npos);
+    FreeLibrary(program);
+}
+
+struct TypeAheadCase {
+    const char* name;
+    std::wstring typed;
+    int current;
+    int expected;
+};
+
+class TypeAheadTest : public testing::TestWithParam<TypeAheadCase> {};
+
+TEST_P(TypeAheadTest, FindsTheEntryThatStartsWithWhatWasTyped) {
+    const std::vector<std::wstring> names{L"alpha", L"beta", L"Bravo", L"Отчёт"};
+    EXPECT_EQ(
+        win32::typeAheadMatch(GetParam().typed, GetParam().current, static_cast<int>(names.size()),
+                              [&](int row) { return names[row]; }),
+        GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, TypeAheadTest,
+                         testing::Values(TypeAheadCase{"OneLetterFromNothing", L"b", -1, 1},
+                                         TypeAheadCase{"OneLetterMovesOnToTheNext", L"b", 1, 2},
+                                         TypeAheadCase{"OneLetterWrapsRound", L"b", 2, 1},
+                                         TypeAheadCase{"SeveralLettersStayOnAMatch", L"br", 2, 2},
+                                         TypeAheadCase{"CaseDoesNotMatter", L"BE", 0, 1},
+                                         TypeAheadCase{"Cyrillic", L"о", 0, 3},
+                                         TypeAheadCase{"NoMatch", L"z", 0, -1}),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    const ToolkitSession session;
+    return RUN_ALL_TESTS();
+}

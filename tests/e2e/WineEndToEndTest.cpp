@@ -1,0 +1,138 @@
+// quillfen.exe under Wine, used as a person would: windows found by title, clicks at the
+// design's positions, keys through xdotool; the results read from the prefix's drive C:.
+#include <gtest/gtest.h>
+
+#include "tests/e2e/WineSession.h"
+#include "tests/support/FakeHost.h"
+
+namespace fs = std::filesystem;
+using namespace e2e;
+using testing_support::readFile;
+
+class WineEndToEnd : public WineSession {};
+
+// The destination shows the registered install folder followed by "\replay\": the copy lands
+// in the folder spelt "Replay", and the close saves the field's text.
+TEST_F(WineEndToEnd, CopiesTheSelectedReplayIntoTheGamesReplayFolderOnceAndRefusesTheSecond) {
+    const std::string window = startAndWaitForMainWindow();
+    clickFile(window, 0);
+    clickCopy(window);
+
+    const fs::path copy = gameReplays() / "alpha.w3g";
+    ASSERT_TRUE(eventually([&] { return fs::exists(copy); })) << "the replay was not copied";
+    EXPECT_EQ(readFile(copy), "alpha replay");
+    EXPECT_FALSE(desktop().waitForWindow(messageBoxTitle, 1s)) << "a successful copy is silent";
+
+    clickCopy(window);
+    const auto box = desktop().waitForWindow(messageBoxTitle);
+    ASSERT_TRUE(box) << "a second copy of the same file must be refused with a message";
+    desktop().key(*box, "Return");
+    EXPECT_TRUE(desktop().waitUntilGone(messageBoxTitle));
+    EXPECT_EQ(readFile(copy), "alpha replay");
+    ASSERT_TRUE(program().running());
+
+    desktop().close(window);
+    ASSERT_EQ(program().waitForExit(20s), 0);
+    EXPECT_NE(settingsText().find("Edit1Text=C:\\Games\\Warcraft III\\replay\\\r\n"),
+              std::string::npos)
+        << settingsText();
+}
+
+TEST_F(WineEndToEnd, TheChooserTakesAllInputUntilItsFolderIsPicked) {
+    fs::create_directories(replays() / "Picked");
+    const std::string window = startAndWaitForMainWindow();
+    clickChoose(window);
+    const auto chooser = desktop().waitForWindow(chooserTitle);
+    ASSERT_TRUE(chooser) << "the chooser did not open";
+
+    // A click on the main window, where the chooser does not cover it, leaves the chooser the
+    // focused window.
+    desktop().clickWithoutActivating(window, 330, 120);
+    EXPECT_FALSE(eventually([&] { return desktop().activeWindow() != *chooser; }, 1s))
+        << "the main window took the focus from the modal chooser";
+    ASSERT_TRUE(desktop().findWindow(chooserTitle));
+
+    // The chooser opens at the browsing folder: C:\, Replays, then its subfolder Picked.
+    openChooserEntry(*chooser, 2);
+    clickChooserSelect(*chooser);
+    ASSERT_TRUE(desktop().waitUntilGone(chooserTitle));
+    clickFile(window, 1);
+    clickCopy(window);
+    EXPECT_TRUE(eventually([&] { return fs::exists(replays() / "Picked" / "beta.w3g"); }));
+    EXPECT_TRUE(program().running());
+}
+
+TEST_F(WineEndToEnd, ClosingSavesTheFourEntriesAndTheNextStartRestoresThem) {
+    fs::create_directories(replays() / "Picked");
+    std::string window = startAndWaitForMainWindow();
+    clickChoose(window);
+    const auto chooser = desktop().waitForWindow(chooserTitle);
+    ASSERT_TRUE(chooser);
+    openChooserEntry(*chooser, 2);  // C:\, Replays, Picked
+    clickChooserSelect(*chooser);
+    ASSERT_TRUE(desktop().waitUntilGone(chooserTitle));
+    desktop().close(window);
+    ASSERT_EQ(program().waitForExit(20s), 0);
+    EXPECT_EQ(settingsText(),
+              "[Form1]\r\n"
+              "Edit1Text=C:\\Replays\\Picked\r\n"
+              "FileListBox1Directory=C:\\Replays\r\n"
+              "DirectoryListBox1Directory=C:\\Replays\r\n"
+              "[Form2]\r\n"
+              "DirectoryListBox1Directory=C:\\Replays\r\n");
+
+    // Started elsewhere, the program browses the saved folder and copies to the saved
+    // destination rather than the game's.
+    window = startAndWaitForMainWindow(driveC());
+    clickFile(window, 0);
+    clickCopy(window);
+    EXPECT_TRUE(eventually([&] { return fs::exists(replays() / "Picked" / "alpha.w3g"); }));
+    EXPECT_FALSE(fs::exists(gameReplays() / "alpha.w3g"));
+}
+
+// Up and Enter open C:\, a typed letter finds Replays and Enter opens it, Tab goes on to the
+// file list, where a typed letter selects beta.w3g; Alt+F4 closes the window.
+TEST_F(WineEndToEnd, TheKeyboardWorksAsInADialog) {
+    const std::string window = startAndWaitForMainWindow(driveC());
+    desktop().key(window, "Up");
+    desktop().key(window, "Return");
+    desktop().key(window, "r");
+    desktop().key(window, "Return");
+    desktop().key(window, "Tab");
+    desktop().key(window, "b");
+    clickCopy(window);
+    EXPECT_TRUE(eventually([&] { return fs::exists(gameReplays() / "beta.w3g"); }));
+
+    desktop().key(window, "alt+F4");
+    ASSERT_EQ(program().waitForExit(20s), 0);
+    EXPECT_NE(settingsText().find("DirectoryListBox1Directory=C:\\Replays\r\n"), std::string::npos)
+        << settingsText();
+}
+
+TEST_F(WineEndToEnd, AnUnwritableSettingsFileKeepsTheWindowOpenWithTheErrorBox) {
+    // A folder where the file should be: no write can replace it.
+    fs::create_directories(settingsFile());
+    const std::string window = startAndWaitForMainWindow();
+    desktop().close(window);
+    const auto box = desktop().waitForWindow(messageBoxTitle);
+    ASSERT_TRUE(box) << "no error box";
+    desktop().key(*box, "Return");
+    ASSERT_TRUE(desktop().waitUntilGone(messageBoxTitle));
+    EXPECT_TRUE(program().running());
+    EXPECT_TRUE(desktop().findWindow(mainWindowTitle));
+
+    fs::remove(settingsFile());
+    desktop().close(window);
+    EXPECT_EQ(program().waitForExit(20s), 0);
+    EXPECT_TRUE(fs::is_regular_file(settingsFile()));
+}
+
+TEST_F(WineEndToEnd, EndingTheWindowsSessionEndsTheProgramWithoutSavingTheSettings) {
+    const std::string saved = "[Form1]\r\nEdit1Text=C:\\Somewhere\r\n";
+    testing_support::writeFile(settingsFile(), saved);
+    const std::string window = startAndWaitForMainWindow();
+    openFolderEntry(window, 0);  // browse to C:\ so that a save would differ
+    runCommand({"wine", "wineboot", "--end-session"}, wineEnvironment());
+    EXPECT_EQ(program().waitForExit(20s), 0);
+    EXPECT_EQ(settingsText(), saved);
+}
