@@ -1,6 +1,7 @@
 // Copying a replay through copyFileNoOverwrite, against its floor: a plain read/write loop
-// with fsync into a new file of the same folder. Each iteration copies to a fresh name; the
-// copy is removed outside the timed part.
+// with fsync into a new file of the same folder, as cp and sync do it. Each iteration copies
+// to a fresh name; the copy is removed outside the timed part. The second argument is the
+// number of files already in the target folder (a replay folder of 100,000 files).
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -22,8 +23,12 @@ namespace fs = std::filesystem;
 // on disk before the timing starts, so that its write-back does not slow the copies down.
 class CopyFolders {
 public:
-    explicit CopyFolders(std::size_t size) {
+    CopyFolders(std::size_t size, int filesThere) {
         fs::create_directory(target());
+        for (int i = 0; i < filesThere; ++i) {
+            const fs::path there = target() / ("replay " + std::to_string(i) + ".w3g");
+            ::close(::open(there.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+        }
         const int out = ::open(source().c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
         const std::string block(std::size_t{1} << 20, 'r');
         bool written = out >= 0;
@@ -45,6 +50,8 @@ std::size_t sizeOf(const benchmark::State& state) {
     return static_cast<std::size_t>(state.range(0)) << 20;
 }
 
+int filesThere(const benchmark::State& state) { return static_cast<int>(state.range(1)); }
+
 // Times `copy(source, target)` into fresh target names, removing each copy untimed.
 template <typename Copy>
 void runCopies(benchmark::State& state, const CopyFolders& folders, Copy copy) {
@@ -64,7 +71,7 @@ void runCopies(benchmark::State& state, const CopyFolders& folders, Copy copy) {
 
 void copyFileNoOverwrite(benchmark::State& state) {
     bench::useBareHost();
-    const CopyFolders folders(sizeOf(state));
+    const CopyFolders folders(sizeOf(state), filesThere(state));
     runCopies(state, folders, [](const fs::path& source, const fs::path& target) {
         return !sys::copyFileNoOverwrite(bench::windowsPathOf(source),
                                          bench::windowsPathOf(target));
@@ -85,14 +92,16 @@ bool readWriteFsync(const fs::path& source, const fs::path& target) {
 }
 
 void readWriteFsyncFloor(benchmark::State& state) {
-    const CopyFolders folders(sizeOf(state));
+    const CopyFolders folders(sizeOf(state), filesThere(state));
     runCopies(state, folders, readWriteFsync);
 }
 
-// Sizes in MiB; each size next to its floor.
-BENCHMARK(copyFileNoOverwrite)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(readWriteFsyncFloor)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(copyFileNoOverwrite)->Arg(256)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(readWriteFsyncFloor)->Arg(256)->UseRealTime()->Unit(benchmark::kMillisecond);
+// Sizes in MiB and files already there; each case next to its floor.
+BENCHMARK(copyFileNoOverwrite)->Args({1, 0})->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(readWriteFsyncFloor)->Args({1, 0})->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(copyFileNoOverwrite)->Args({256, 0})->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(readWriteFsyncFloor)->Args({256, 0})->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(copyFileNoOverwrite)->Args({1, 100'000})->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(readWriteFsyncFloor)->Args({1, 100'000})->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

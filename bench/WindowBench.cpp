@@ -247,16 +247,22 @@ int main(int argc, char** argv) {
                         {"usable", "freeze", "memory"}});
 
     std::printf("%-44s %-8s %14s %14s %8s\n", "case", "figure", "quillfen", "peer", "ratio");
-    for (const Row& row : rows) {
-        std::vector<Measured> program, peer;
-        runProbe(row.program);  // a warm-up of each, for the file system's caches
-        runProbe(row.peer);
-        for (int round = 0; round < rounds; ++round) {
-            program.push_back(runProbe(row.program));
-            peer.push_back(runProbe(row.peer));
+    // A probe that fails ends the run here, so that the fixtures' folders still go.
+    try {
+        for (const Row& row : rows) {
+            std::vector<Measured> program, peer;
+            runProbe(row.program);  // a warm-up of each, for the file system's caches
+            runProbe(row.peer);
+            for (int round = 0; round < rounds; ++round) {
+                program.push_back(runProbe(row.program));
+                peer.push_back(runProbe(row.peer));
+            }
+            printRow(row, program, peer);
+            std::fflush(stdout);
         }
-        printRow(row, program, peer);
-        std::fflush(stdout);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        return 1;
     }
     return 0;
 }

@@ -263,18 +263,22 @@ long long perKey(QAbstractItemView* list, int count) {
     runProgram(0, [folderName, rows](long long, Heartbeat&) {
         QWidget* window = formWidget(*Form1);
         auto* folders = window->findChild<QListView*>("DirectoryListBox1");
-        const QModelIndexList found = folders->model()->match(
-            folders->model()->index(0, 0), Qt::DisplayRole, folderName, 1, Qt::MatchExactly);
-        if (found.isEmpty()) report("error=no-such-folder");
         static Heartbeat heartbeat;
-        const long long start = now();
-        heartbeat.reset();
-        heartbeat.onTick = [window, rows, start] {
-            if (rowsOf(window, "FileListBox1") != rows) return;
-            report(word("freeze", heartbeat.longestGap()) + word("entered", now() - start));
+        static long long start = 0;
+        // The subfolders come after the path's levels; the double click waits for its row.
+        heartbeat.onTick = [window, folders, folderName, rows] {
+            if (start != 0) {
+                if (rowsOf(window, "FileListBox1") != rows) return;
+                report(word("freeze", heartbeat.longestGap()) + word("entered", now() - start));
+            }
+            const QModelIndexList found = folders->model()->match(
+                folders->model()->index(0, 0), Qt::DisplayRole, folderName, 1, Qt::MatchExactly);
+            if (found.isEmpty()) return;
+            start = now();
+            heartbeat.reset();
+            // What the view's double click reports.
+            emit folders->doubleClicked(found.front());
         };
-        // What the view's double click reports.
-        emit folders->doubleClicked(found.front());
     });
 }
 

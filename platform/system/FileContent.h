@@ -10,4 +10,8 @@ namespace sys {
 // Nothing when the file is missing, can't be read or is no ordinary file.
 std::optional<std::string> readOrdinaryFile(const std::string& hostPath);
 
+// Whether `hostPath` is an ordinary file, found without blocking on a FIFO or a device, for a
+// reader that then opens it by its path.
+bool isOrdinaryFile(const std::string& hostPath);
+
 }  // namespace sys

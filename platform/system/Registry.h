@@ -8,7 +8,8 @@
 // The VCL's registry reader, as far as the program uses it: a key of HKEY_CURRENT_USER read
 // like an INI file whose sections are its subkeys. The key is opened for full access when the
 // object is made; on Windows it is created when absent. On Linux the hive is the Wine prefix's
-// user.reg (sys::currentHost().userHive), read when the object is made and let go with it.
+// user.reg (sys::currentHost().userHive), of which the key's part is read when the object is
+// made and let go with it; a section outside that part is read when asked for.
 // Nothing is written there, since the Wine server owns that file: where the VCL would create a
 // missing key, the reader behaves as for a key that can be neither opened nor created and
 // reads at the root of HKEY_CURRENT_USER instead.
@@ -30,7 +31,8 @@ private:
                                                   const std::string& name) const;
 
 #ifndef _WIN32
-    sys::RegistryHive hive_;
+    std::string hivePath_;
+    sys::RegistryHive hive_;  // the key's part of the hive
 #endif
     std::string currentKey_;  // below HKEY_CURRENT_USER; empty for the root itself
 };

@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
+#include <fstream>
+#include <istream>
+#include <map>
+#include <mutex>
 
 #include "platform/system/CaseFold.h"
 #include "platform/system/FileContent.h"
@@ -210,29 +215,66 @@ std::optional<std::string> takeEscapedText(std::string_view& text, char endChar)
     }
 }
 
-// The file's lines without their line ends. A NUL ends a line's text, as it does for Wine.
-class LineReader {
+}  // namespace
+
+// The lines of a hive's text, or of a file read in chunks, without their line ends: memory
+// goes with the longest line, not with the file. A NUL ends a line's text, as it does for
+// Wine. A line stays valid until the next is asked for.
+class HiveLineReader {
 public:
-    explicit LineReader(std::string_view text) : rest_(text) {}
+    explicit HiveLineReader(std::string_view text) : data_(text) {}
+    explicit HiveLineReader(std::istream& file) : file_(&file) {}
 
     std::optional<std::string_view> next() {
-        if (rest_.empty()) return std::nullopt;
-        const std::size_t end = std::min(rest_.find('\n'), rest_.size());
-        std::string_view line = rest_.substr(0, end);
-        rest_.remove_prefix(std::min(end + 1, rest_.size()));
+        std::size_t end = data_.find('\n', at_);
+        while (end == std::string_view::npos && refill()) end = data_.find('\n', searched_);
+        if (at_ >= data_.size()) return std::nullopt;
+        end = std::min(end, data_.size());
+        std::string_view line = data_.substr(at_, end - at_);
+        at_ = std::min(end + 1, data_.size());
+        searched_ = at_;
         line = line.substr(0, line.find('\0'));
         if (line.ends_with('\r')) line.remove_suffix(1);
         return line;
     }
 
 private:
-    std::string_view rest_;
+    static constexpr std::size_t chunkSize = 64 << 10;
+
+    // Keeps the line begun and adds the file's next chunk; false at the file's end.
+    bool refill() {
+        if (file_ == nullptr || !*file_) return false;
+        buffer_.erase(0, at_);
+        searched_ = buffer_.size();
+        at_ = 0;
+        buffer_.resize(searched_ + chunkSize);
+        file_->read(buffer_.data() + searched_, static_cast<std::streamsize>(chunkSize));
+        const auto got = static_cast<std::size_t>(file_->gcount());
+        buffer_.resize(searched_ + got);
+        data_ = buffer_;
+        return got > 0;
+    }
+
+    std::istream* file_ = nullptr;
+    std::string buffer_;
+    std::string_view data_;
+    std::size_t at_ = 0;        // where the next line starts
+    std::size_t searched_ = 0;  // how far the next line's end was looked for
 };
+
+namespace {
 
 // Bytes written as "01,02,..", continued over lines that end in "\"; kept in `bytes` unless
 // that is null. False when the data is damaged or the file ends inside it.
-bool takeHexBytes(std::string_view text, LineReader& lines, std::string* bytes) {
+bool takeHexBytes(std::string_view text, HiveLineReader& lines, std::string* bytes) {
     for (;;) {
+        // Most of it is "xx," after "xx,": taken three bytes at a time.
+        while (text.size() >= 3 && text[2] == ',' && hexDigitValue(text[0]) >= 0 &&
+               hexDigitValue(text[1]) >= 0) {
+            if (bytes != nullptr)
+                *bytes += static_cast<char>(hexDigitValue(text[0]) << 4 | hexDigitValue(text[1]));
+            text.remove_prefix(3);
+        }
         while (!text.empty() && hexDigitValue(text.front()) >= 0) {
             std::uint32_t byte = 0;
             if (!takeHexNumber(text, 2, byte)) return false;
@@ -289,7 +331,7 @@ std::optional<RegistryType> takeHexTag(std::string_view& text) {
 }
 
 // The data after "=": "text", str(N):"text", dword:hex, hex:bytes or hex(N):bytes.
-std::optional<RegistryValue> takeValueData(std::string_view text, LineReader& lines) {
+std::optional<RegistryValue> takeValueData(std::string_view text, HiveLineReader& lines) {
     for (const auto& [tag, type] : stringTags) {
         if (!skipPrefix(text, tag)) continue;
         auto data = takeEscapedText(text, '"');
@@ -340,12 +382,33 @@ std::optional<std::string> takeValueName(std::string_view& text) {
     return name;
 }
 
+// As takeValueName, without decoding the name: an escape is a backslash and the byte after
+// it, and no byte of a UTF-8 sequence is a quote mark.
+bool skipValueName(std::string_view& text) {
+    if (!skipPrefix(text, "@")) {
+        if (!skipPrefix(text, "\"")) return false;
+        std::size_t at = 0;
+        while (at < text.size() && text[at] != '"') at += text[at] == '\\' ? 2 : 1;
+        if (at >= text.size()) return false;
+        text.remove_prefix(at + 1);
+    }
+    skipSpaces(text);
+    if (!skipPrefix(text, "=")) return false;
+    skipSpaces(text);
+    return true;
+}
+
+// Passes over a value line that is not wanted: only data that goes on over the next lines
+// matters, for those are no key or value lines.
+void skipValueLine(std::string_view text, HiveLineReader& lines) {
+    if (skipValueName(text) && takeHexTag(text)) takeHexBytes(text, lines, nullptr);
+}
+
 // Reads a hive's lines as Wine's loader does. For each key line that parses, `onKey(path)`
-// says whether to read on; for each value line of such a key, `onValue(name, data, lines)`
-// takes the data after the "=", and the lines after it that the data goes on over.
-template <typename OnKey, typename OnValue>
-void readHive(std::string_view fileText, OnKey onKey, OnValue onValue) {
-    LineReader lines(fileText);
+// says whether to read on; each line after such a key's line goes to
+// `onValueLine(text, lines)`, with the lines after it that a value's data goes on over.
+template <typename OnKey, typename OnValueLine>
+void readHive(HiveLineReader& lines, OnKey onKey, OnValueLine onValueLine) {
     const auto header = lines.next();
     if (!header || !isHeader(*header)) return;
     bool inKey = false;  // values after a key line that did not parse are lost
@@ -357,14 +420,9 @@ void readHive(std::string_view fileText, OnKey onKey, OnValue onValue) {
             inKey = path.has_value();
             if (path && !onKey(*path)) return;
         } else if (inKey) {
-            if (const auto name = takeValueName(text)) onValue(*name, text, lines);
+            onValueLine(text, lines);
         }
     }
-}
-
-// A hive that is no ordinary file (a FIFO, a link to a device) reads as none.
-std::string readFileText(const std::string& hostPath) {
-    return readOrdinaryFile(hostPath).value_or(std::string());
 }
 
 // Whether the key at `path` is the one at `ancestor` or below it; both normalised.
@@ -381,43 +439,136 @@ bool isStringType(RegistryType type) {
 }
 
 RegistryHive RegistryHive::parse(std::string_view fileText) {
+    HiveLineReader lines(fileText);
+    return read(lines, std::nullopt);
+}
+
+namespace {
+
+// A hive that is no ordinary file (a FIFO, a link to a device) is not opened, and reads as
+// none: it would block the open or never end.
+std::ifstream openHive(const std::string& hostPath) {
+    std::ifstream file;
+    if (isOrdinaryFile(hostPath)) file.open(hostPath, std::ios::binary);
+    return file;
+}
+
+}  // namespace
+
+RegistryHive RegistryHive::load(const std::string& hostPath) {
+    std::ifstream file = openHive(hostPath);
+    HiveLineReader lines(file);
+    return read(lines, std::nullopt);
+}
+
+namespace {
+
+// What a file looked like when it was read: a file rewritten since differs in one or both.
+struct FileStamp {
+    std::uintmax_t size = 0;
+    std::filesystem::file_time_type written;
+
+    bool operator==(const FileStamp&) const = default;
+};
+
+std::optional<FileStamp> stampOf(const std::string& hostPath) {
+    std::error_code error;
+    FileStamp stamp{std::filesystem::file_size(hostPath, error), {}};
+    if (!error) stamp.written = std::filesystem::last_write_time(hostPath, error);
+    return error ? std::nullopt : std::optional(stamp);
+}
+
+// The key last read from each file: the prefix search reads the game's key from a hive, and
+// the activation asks for the same key of the same file a moment later. Kept small, as each
+// holds one key; any thread may ask.
+struct ReadKey {
+    std::string keyPath;  // normalised
+    FileStamp stamp;
     RegistryHive hive;
+};
+
+std::mutex readKeysMutex;
+std::map<std::string, ReadKey> readKeys;
+
+}  // namespace
+
+RegistryHive RegistryHive::loadKey(const std::string& hostPath, std::string_view keyPath) {
+    const std::string wanted = normalisedKeyPath(keyPath);
+    const std::optional<FileStamp> stamp = stampOf(hostPath);
+    {
+        const std::lock_guard lock(readKeysMutex);
+        const auto found = readKeys.find(hostPath);
+        if (stamp && found != readKeys.end() && found->second.keyPath == wanted &&
+            found->second.stamp == *stamp)
+            return found->second.hive;
+    }
+    std::ifstream file = openHive(hostPath);
+    HiveLineReader lines(file);
+    RegistryHive hive = read(lines, wanted);
+    // Only a file that did not change while it was read is known by its stamp.
+    if (stamp && stampOf(hostPath) == stamp) {
+        const std::lock_guard lock(readKeysMutex);
+        readKeys.insert_or_assign(hostPath, ReadKey{wanted, *stamp, hive});
+    }
+    return hive;
+}
+
+bool RegistryHive::covers(std::string_view keyPath) const {
+    if (!scope_) return true;
+    const std::string path = normalisedKeyPath(keyPath);
+    return path.empty() || isSameOrBelow(path, *scope_);
+}
+
+// The whole hive, or only the key at `scope` with the keys below it and the root's values.
+RegistryHive RegistryHive::read(HiveLineReader& lines, std::optional<std::string> scope) {
+    RegistryHive hive;
+    hive.scope_ = std::move(scope);
     Values* key = nullptr;
+    bool scopeSeen = false;
     readHive(
-        fileText,
+        lines,
         [&](std::string_view path) {
-            key = &hive.addKey(path);
+            const std::string normalised = normalisedKeyPath(path);
+            const bool inScope = !hive.scope_ || isSameOrBelow(normalised, *hive.scope_);
+            // Wine writes each key once, with the keys below it right after it.
+            if (scopeSeen && !inScope && !normalised.empty()) return false;
+            scopeSeen = scopeSeen || (hive.scope_ && inScope);
+            key = inScope || normalised.empty() ? &hive.addKey(normalised) : nullptr;
             return true;
         },
-        [&](const std::string& name, std::string_view data, LineReader& lines) {
-            if (auto value = takeValueData(data, lines)) (*key)[foldCase(name)] = std::move(*value);
+        [&](std::string_view text, HiveLineReader& valueLines) {
+            if (key == nullptr) return skipValueLine(text, valueLines);
+            const auto name = takeValueName(text);
+            if (!name) return;
+            if (auto value = takeValueData(text, valueLines))
+                (*key)[foldCase(*name)] = std::move(*value);
         });
     return hive;
 }
 
-RegistryHive RegistryHive::load(const std::string& hostPath) {
-    return parse(readFileText(hostPath));
+bool RegistryHive::holdsKey(std::string_view fileText, std::string_view keyPath) {
+    HiveLineReader lines(fileText);
+    return holdsKey(lines, keyPath);
 }
 
-bool RegistryHive::holdsKey(std::string_view fileText, std::string_view keyPath) {
+bool RegistryHive::fileHoldsKey(const std::string& hostPath, std::string_view keyPath) {
+    std::ifstream file = openHive(hostPath);
+    HiveLineReader lines(file);
+    return holdsKey(lines, keyPath);
+}
+
+bool RegistryHive::holdsKey(HiveLineReader& lines, std::string_view keyPath) {
     const std::string wanted = normalisedKeyPath(keyPath);
     if (wanted.empty()) return true;
     bool found = false;
     readHive(
-        fileText,
+        lines,
         [&](std::string_view path) {
             found = isSameOrBelow(normalisedKeyPath(path), wanted);
             return !found;
         },
-        [](const std::string&, std::string_view data, LineReader& lines) {
-            // Only data that goes on over the next lines matters: those are no key lines.
-            if (takeHexTag(data)) takeHexBytes(data, lines, nullptr);
-        });
+        skipValueLine);
     return found;
-}
-
-bool RegistryHive::fileHoldsKey(const std::string& hostPath, std::string_view keyPath) {
-    return holdsKey(readFileText(hostPath), keyPath);
 }
 
 bool RegistryHive::hasKey(std::string_view keyPath) const {
@@ -434,8 +585,7 @@ std::optional<RegistryValue> RegistryHive::value(std::string_view keyPath,
     return found->second;
 }
 
-RegistryHive::Values& RegistryHive::addKey(std::string_view keyPath) {
-    const std::string path = normalisedKeyPath(keyPath);
+RegistryHive::Values& RegistryHive::addKey(const std::string& path) {
     // Ancestors from the nearest up, until one is known: its own ancestors are known as well.
     for (std::size_t end = path.rfind('\\'); end != std::string::npos;
          end = path.rfind('\\', end - 1)) {

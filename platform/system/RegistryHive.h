@@ -8,6 +8,8 @@
 
 namespace sys {
 
+class HiveLineReader;
+
 // The type of a registry value, numbered as the registry numbers them; a hive may hold any
 // other number as well.
 enum class RegistryType : std::uint32_t {
@@ -39,8 +41,17 @@ public:
     RegistryHive() = default;  // holds nothing but its root key
 
     static RegistryHive parse(std::string_view fileText);
-    // A missing or unreadable file gives an empty hive.
+    // A missing or unreadable file gives an empty hive. The file is read in chunks.
     static RegistryHive load(const std::string& hostPath);
+    // As load(hostPath), but keeps only what a reader of the key at `keyPath` asks for: that
+    // key and the keys below it, and the root's own values, where a reader falls back when
+    // the key is missing. Other keys' value lines are passed over without decoding, so that
+    // memory goes with the key, not with the hive, and the reading stops after the key's
+    // last subkey, as Wine writes a key once, its subkeys right after it. The same key of a
+    // file unchanged since (in size and time) is not read again.
+    static RegistryHive loadKey(const std::string& hostPath, std::string_view keyPath);
+    // Whether what the hive holds of that key is what the whole file holds.
+    bool covers(std::string_view keyPath) const;
 
     // As parse(fileText).hasKey(keyPath) and load(hostPath).hasKey(keyPath), for telling hives
     // apart: of the value lines only as much is read as tells where the next line starts, and
@@ -57,9 +68,12 @@ public:
 private:
     using Values = std::unordered_map<std::string, RegistryValue>;  // by folded name
 
-    Values& addKey(std::string_view keyPath);
+    static RegistryHive read(HiveLineReader& lines, std::optional<std::string> scope);
+    static bool holdsKey(HiveLineReader& lines, std::string_view keyPath);
+    Values& addKey(const std::string& normalisedPath);
 
     std::unordered_map<std::string, Values> keys_;  // by folded, normalised path
+    std::optional<std::string> scope_;  // the normalised key loaded; none for the whole hive
 };
 
 }  // namespace sys

@@ -1,5 +1,15 @@
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -181,12 +191,170 @@ const KeyCase keyCases[] = {
 };
 
 TEST(RegistryHive, HoldsKeyByItsKeyLinesAsTheFullReadingHasIt) {
+    testing_support::TempFolder folder;
+    const std::string file = (folder.path() / "user.reg").string();
     for (const KeyCase& keyCase : keyCases) {
         SCOPED_TRACE(keyCase.description);
         EXPECT_EQ(RegistryHive::holdsKey(keyCase.text, keyCase.key), keyCase.holds);
         EXPECT_EQ(RegistryHive::parse(keyCase.text).hasKey(keyCase.key), keyCase.holds);
+        testing_support::writeFile(file, keyCase.text);
+        EXPECT_EQ(RegistryHive::fileHoldsKey(file, keyCase.key), keyCase.holds);
+        EXPECT_EQ(RegistryHive::loadKey(file, keyCase.key).hasKey(keyCase.key), keyCase.holds);
     }
 }
+
+// What a reader of the game's key asks for, and nothing of the other keys.
+TEST(RegistryHive, LoadKeyKeepsTheKeyItsSubkeysAndTheRootsValues) {
+    testing_support::TempFolder folder;
+    const std::string file = (folder.path() / "user.reg").string();
+    // In Wine's order: each key once, the keys below it right after it.
+    const std::string text = wineUserHive(R"([] 1
+"AtRoot"="root"
+[Software\\Other] 1
+"Other"="other"
+[Software\\Blizzard Entertainment\\Warcraft III] 1700000000
+@="default text"
+"InstallPath"="C:\\Games\\Warcraft III"
+"Long"=hex:00,01,02,03,04,05,06,07,08,09,0a,0b,0c,0d,0e,0f,10,11,12,13,14,15,16,\
+  17,18,19,1a,1b,1c,1d,1e,1f,20
+"Utf16"=hex(2):25,00,41,00,25,00,00,00
+"Quoted"="say \"hi\" \\ bye"
+"Nul"="a\0b"
+[Software\\Blizzard Entertainment\\Warcraft III\\Sub] 1
+"InSub"=hex:01,\
+  02
+[Software\\Zzz] 1
+"After"="after"
+)");
+    testing_support::writeFile(file, text);
+    const RegistryHive whole = RegistryHive::parse(text);
+
+    const RegistryHive key = RegistryHive::loadKey(file, gameKey);
+
+    for (const char* name : {"InstallPath", "Long", "Utf16", "Quoted", "Nul", ""}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(key.value(gameKey, name).has_value());
+        EXPECT_EQ(key.value(gameKey, name)->data, whole.value(gameKey, name)->data);
+        EXPECT_EQ(key.value(gameKey, name)->type, whole.value(gameKey, name)->type);
+    }
+    const auto inSub = key.value(std::string(gameKey) + "\\Sub", "InSub");
+    ASSERT_TRUE(inSub.has_value());
+    EXPECT_EQ(inSub->data, "\x01\x02");
+    EXPECT_EQ(key.value("", "AtRoot")->data, "root");
+    EXPECT_TRUE(key.covers(gameKey));
+    EXPECT_TRUE(key.covers(std::string(gameKey) + "\\Sub"));
+    EXPECT_TRUE(key.covers(""));
+    EXPECT_FALSE(key.covers("Software\\Other"));
+    EXPECT_FALSE(key.value("Software\\Other", "Other").has_value());
+    EXPECT_FALSE(key.value("Software\\Zzz", "After").has_value());
+    EXPECT_TRUE(whole.covers("Software\\Other"));
+}
+
+// The prefix search reads the game's key and the activation asks for it again a moment later:
+// a file unchanged in size and time is not read twice; one changed since is read again.
+TEST(RegistryHive, LoadKeyReadsAnUnchangedFileOnce) {
+    testing_support::TempFolder folder;
+    const std::string file = (folder.path() / "user.reg").string();
+    const auto hiveWith = [](const char* installPath) {
+        return wineUserHive(std::string("[Software\\\\Blizzard Entertainment\\\\Warcraft III] 1\n"
+                                        "\"InstallPath\"=\"") +
+                            installPath + "\"\n");
+    };
+    const auto installPath = [&] {
+        return RegistryHive::loadKey(file, gameKey).value(gameKey, "InstallPath")->data;
+    };
+    testing_support::writeFile(file, hiveWith("C:\\\\One"));
+    EXPECT_EQ(installPath(), "C:\\One");
+    const auto written = std::filesystem::last_write_time(file);
+
+    testing_support::writeFile(file, hiveWith("C:\\\\Two"));  // of the same size
+    std::filesystem::last_write_time(file, written);
+    EXPECT_EQ(installPath(), "C:\\One") << "read again";
+
+    std::filesystem::last_write_time(file, written + std::chrono::seconds(1));
+    EXPECT_EQ(installPath(), "C:\\Two");
+    testing_support::writeFile(file, hiveWith("C:\\\\Three"));
+    EXPECT_EQ(installPath(), "C:\\Three");
+}
+
+// A file is read in chunks: lines, escapes and hex data that a chunk's end cuts read as in
+// the file's text.
+TEST(RegistryHive, AFileManyChunksLongReadsAsItsText) {
+    std::string keys;
+    for (int index = 0; keys.size() < (600u << 10); ++index) {
+        const std::string number = std::to_string(index);
+        keys += "[Software\\\\Key " + number + "] 1\n\"Text\"=\"\\x418" +
+                std::string(static_cast<std::size_t>(index % 97) * 53, 'a') + "\"\n" +
+                "\"Bytes\"=hex:" + number.substr(0, 1) + "1,02,\\\n  03\n";
+    }
+    keys += "[Software\\\\Long] 1\n\"Text\"=\"" + std::string(200u << 10, 'z') + "\"\n";
+    const std::string text = wineUserHive(keys);
+    testing_support::TempFolder folder;
+    const std::string file = (folder.path() / "user.reg").string();
+    testing_support::writeFile(file, text);
+
+    const RegistryHive fromText = RegistryHive::parse(text);
+    const RegistryHive fromFile = RegistryHive::load(file);
+
+    for (const std::string key : {"Software\\Key 0", "Software\\Key 61", "Software\\Key 96",
+                                  "Software\\Key 500", "Software\\Long"}) {
+        SCOPED_TRACE(key);
+        for (const char* name : {"Text", "Bytes"}) {
+            const auto expected = fromText.value(key, name);
+            const auto actual = fromFile.value(key, name);
+            ASSERT_EQ(actual.has_value(), expected.has_value()) << name;
+            if (expected) EXPECT_EQ(actual->data, expected->data) << name;
+        }
+    }
+    EXPECT_TRUE(RegistryHive::fileHoldsKey(file, "Software\\Long"));
+    EXPECT_EQ(RegistryHive::loadKey(file, "Software\\Long").value("Software\\Long", "Text")->data,
+              std::string(200u << 10, 'z'));
+}
+
+#ifndef _WIN32
+// Guards against reading a hive whole: what the game's key reader keeps goes with that key.
+TEST(RegistryHive, AHugeHiveIsReadInMemoryThatGoesWithTheKey) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "AddressSanitizer keeps freed memory aside, which the figure would count";
+#endif
+    testing_support::TempFolder folder;
+    const std::string file = (folder.path() / "user.reg").string();
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << wineUserHive("");
+        char key[256];
+        for (int index = 0; index < 1'000'000; ++index) {
+            std::snprintf(key, sizeof key,
+                          "[Software\\\\Vendor %d] 1\n\"Name\"=\"Value %d\"\n"
+                          "\"Bytes\"=hex:01,02,03,04,05,06,07,08,09,0a,0b,0c,0d,0e,0f,10,\\\n"
+                          "  11,12,13,14,15,16,17,18\n",
+                          index, index);
+            out << key;
+        }
+        out << "[Software\\\\Blizzard Entertainment\\\\Warcraft III] 1\n"
+               "\"InstallPath\"=\"C:\\\\Games\"\n";
+    }
+    ASSERT_GT(std::filesystem::file_size(file), 128u << 20);
+
+    const pid_t child = fork();
+    if (child == 0) {
+        rusage before{};
+        getrusage(RUSAGE_SELF, &before);
+        const RegistryHive key = RegistryHive::loadKey(file, gameKey);
+        const bool found = RegistryHive::fileHoldsKey(file, gameKey) &&
+                           key.value(gameKey, "InstallPath")->data == "C:\\Games";
+        rusage after{};
+        getrusage(RUSAGE_SELF, &after);
+        const long grownKiB = after.ru_maxrss - before.ru_maxrss;
+        _exit(found ? (grownKiB < (32 << 10) ? 0 : 2) : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_NE(WEXITSTATUS(status), 1) << "the key was not read";
+    EXPECT_NE(WEXITSTATUS(status), 2) << "reading grew the process by 32 MiB or more";
+}
+#endif
 
 TEST(RegistryHive, FileHoldsKey) {
     testing_support::TempFolder folder;

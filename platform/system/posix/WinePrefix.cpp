@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <future>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -23,8 +24,9 @@ constexpr std::string_view gameKey = "Software\\Blizzard Entertainment\\Warcraft
 
 bool isPrefix(const std::string& folder) { return isFolder(folder + "/dosdevices"); }
 
+// What is read of the game's key here serves the activation's reading of the same hive.
 bool holdsGameKey(const std::string& prefix) {
-    return RegistryHive::fileHoldsKey(prefix + "/user.reg", gameKey);
+    return RegistryHive::loadKey(prefix + "/user.reg", gameKey).hasKey(gameKey);
 }
 
 // The paths of a folder's entries (of its subfolders only, when asked), sorted by name.
@@ -125,6 +127,23 @@ bool seenBefore(const std::string& folder, std::set<std::string>& seen) {
     return !seen.insert(error ? folder : canonical.string()).second;
 }
 
+// The first of `prefixes` whose hive holds the game's key. The hives are scanned a few at a
+// time on threads of their own, each of which only reads its file, since a launcher's
+// prefixes often hold hives of many megabytes each.
+std::optional<std::string> firstHoldingGameKey(const std::vector<std::string>& prefixes) {
+    constexpr std::size_t scannedAtOnce = 8;
+    for (std::size_t first = 0; first < prefixes.size(); first += scannedAtOnce) {
+        const std::size_t end = std::min(first + scannedAtOnce, prefixes.size());
+        std::vector<std::future<bool>> holds;
+        for (std::size_t i = first; i < end; ++i)
+            holds.push_back(std::async(std::launch::async, holdsGameKey, prefixes[i]));
+        for (std::size_t i = first; i < end; ++i) {
+            if (holds[i - first].get()) return prefixes[i];
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::string findWinePrefix(const HostEnvironment& environment) {
@@ -132,10 +151,11 @@ std::string findWinePrefix(const HostEnvironment& environment) {
         return isPrefix(*environment.winePrefix) ? *environment.winePrefix : std::string();
     }
     std::set<std::string> seen;
+    std::vector<std::string> prefixes;
     for (const auto& candidate : candidatePrefixes(environment)) {
-        if (isPrefix(candidate) && !seenBefore(candidate, seen) && holdsGameKey(candidate))
-            return candidate;
+        if (isPrefix(candidate) && !seenBefore(candidate, seen)) prefixes.push_back(candidate);
     }
+    if (auto holding = firstHoldingGameKey(prefixes)) return *holding;
     const std::string defaultPrefix = environment.home + "/.wine";
     return isPrefix(defaultPrefix) ? defaultPrefix : std::string();
 }
