@@ -26,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "forms/Design.h"
 #include "platform/controls/Buttons.h"
 #include "platform/controls/Dialogs.h"
 #include "platform/controls/ExtCtrls.h"
@@ -37,64 +38,14 @@
 #include "tests/controls/WidgetLookup.h"
 #include "tests/support/FakeHost.h"
 #include "tests/support/FakeToolkit.h"
+#include "tests/support/SampleForms.h"
 
 namespace {
 
 using testing_support::findView;
+using testing_support::SampleForm;
 using testing_support::ScopedApplication;
-
-template <typename Control>
-Control* place(TForm* form, TWinControl* parent, std::string name, int left, int top, int width,
-               int height) {
-    auto* control = new Control(form, parent);
-    control->Name = std::move(name);
-    control->SetBounds(left, top, width, height);
-    return control;
-}
-
-// A window like the program's main window: a bordered panel holding a label, a read-only
-// field and a flat button, sized to its content and centred on the desktop.
-class SampleForm : public TForm {
-public:
-    explicit SampleForm(TComponent* owner) : TForm(owner) {
-        Name = "SampleForm";
-        SetCaption("Quillfen - sample");
-        SetBounds(248, 117, 400, 216);
-        SetAutoSize(true);
-        SetPosition(TPosition::poDesktopCenter);
-        Panel = place<TPanel>(this, this, "Panel3", 0, 0, 392, 49);
-        Panel->SetBorderStyle(TBorderStyle::bsSingle);
-        Panel->SetBevelOuter(TBevelCut::bvSpace);
-        Label = place<TLabel>(this, Panel, "Label1", 8, 2, 225, 13);
-        Label->SetFont({"Verdana", 11, TFontCharset::RUSSIAN_CHARSET, 0});
-        Label->SetCaption("Адрес к папке \"WarCraft III\\Replay\\\":");
-        Edit = place<TEdit>(this, Panel, "Edit1", 8, 16, 310, 21);
-        Edit->SetReadOnly(true);
-        Edit->SetColor(TColor::clScrollBar);
-        Edit->SetBevelKind(TBevelKind::bkSoft);
-        Edit->SetText("C:\\Games\\Warcraft III\\replay\\");
-        Button = place<TSpeedButton>(this, Panel, "SpeedButton1", 325, 16, 57, 21);
-        Button->SetFlat(true);
-        Button->SetCaption("Выбрать");
-    }
-
-    TPanel* Panel;
-    TLabel* Label;
-    TEdit* Edit;
-    TSpeedButton* Button;
-};
-
-// A window like the folder chooser.
-class ToolForm : public TForm {
-public:
-    explicit ToolForm(TComponent* owner) : TForm(owner) {
-        Name = "ToolForm";
-        SetCaption("Выбор директории");
-        SetClientSize(201, 195);
-        SetBorderStyle(TFormBorderStyle::bsToolWindow);
-        SetPosition(TPosition::poDesktopCenter);
-    }
-};
+using testing_support::ToolForm;
 
 struct SeenBox {
     QString title;
@@ -509,9 +460,9 @@ INSTANTIATE_TEST_SUITE_P(Ways, SessionEnd,
                          });
 
 TEST_F(QtToolkitTest, TabMovesThroughTheFieldsInTheirTabOrder) {
-    auto* second = place<TPanel>(form, form, "Panel4", 0, 52, 392, 49);
-    auto* later = place<TEdit>(form, second, "Edit3", 8, 16, 100, 21);
-    auto* first = place<TEdit>(form, second, "Edit2", 120, 16, 100, 21);
+    auto* second = design::place<TPanel>(form, form, "Panel4", {0, 52, 392, 49});
+    auto* later = design::place<TEdit>(form, second, "Edit3", {8, 16, 100, 21});
+    auto* first = design::place<TEdit>(form, second, "Edit2", {120, 16, 100, 21});
     first->SetTabOrder(0);
     later->SetTabOrder(1);
     second->SetTabOrder(0);
@@ -615,8 +566,9 @@ protected:
         testing_support::writeFile(replays() / "alpha.w3g", "a");
         testing_support::writeFile(replays() / "beta.w3g", "b");
         host.install(replays());
-        folders = place<TDirectoryListBox>(form, form, "DirectoryListBox1", 4, 52, 133, 85);
-        files = place<TFileListBox>(form, form, "FileListBox1", 140, 52, 129, 85);
+        folders =
+            design::place<TDirectoryListBox>(form, form, "DirectoryListBox1", {4, 52, 133, 85});
+        files = design::place<TFileListBox>(form, form, "FileListBox1", {140, 52, 129, 85});
         files->SetItemHeight(13);
         files->SetMask("*.w3g");
         folders->SetFileList(files);

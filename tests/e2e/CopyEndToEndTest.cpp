@@ -21,10 +21,8 @@ TEST_F(CopyEndToEnd, CopiesTheSelectedReplayIntoTheGamesReplayFolderOnce) {
     EXPECT_FALSE(desktop().waitForWindow(messageBoxTitle, 1s)) << "a successful copy is silent";
 
     clickCopy(window);
-    const auto box = desktop().waitForWindow(messageBoxTitle);
-    ASSERT_TRUE(box) << "a second copy of the same file must be refused with a message";
-    desktop().key(*box, "Return");
-    EXPECT_TRUE(desktop().waitUntilGone(messageBoxTitle));
+    ASSERT_TRUE(answerMessageBox())
+        << "a second copy of the same file must be refused with a message";
     EXPECT_EQ(readFile(copy), readFile(replays() / "alpha.w3g"));
     EXPECT_TRUE(program().running());
 }
@@ -32,13 +30,8 @@ TEST_F(CopyEndToEnd, CopiesTheSelectedReplayIntoTheGamesReplayFolderOnce) {
 TEST_F(CopyEndToEnd, AFolderPickedInTheChooserBecomesTheDestination) {
     fs::create_directories(replays() / "Picked");
     const std::string window = startAndWaitForMainWindow();
-    clickChoose(window);
-    const auto chooser = desktop().waitForWindow(chooserTitle);
-    ASSERT_TRUE(chooser) << "the chooser did not open";
     // The chooser opens at the browsing folder: C:\, Replays, then its subfolder Picked.
-    openChooserEntry(*chooser, 2);
-    clickChooserSelect(*chooser);
-    ASSERT_TRUE(desktop().waitUntilGone(chooserTitle));
+    ASSERT_TRUE(pickFolderInChooser(window, 2));
 
     clickFile(window, 1);
     clickCopy(window);

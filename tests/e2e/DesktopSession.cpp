@@ -54,6 +54,26 @@ void DesktopSession::clickChooserSelect(const std::string& chooser) {
     clickChooser(chooser, 4 + panelBorder + 94, 165 + panelBorder + 10);
 }
 
+::testing::AssertionResult DesktopSession::answerMessageBox() {
+    const auto box = desktop_.waitForWindow(messageBoxTitle);
+    if (!box) return ::testing::AssertionFailure() << "no message box";
+    desktop_.key(*box, "Return");
+    if (!desktop_.waitUntilGone(messageBoxTitle))
+        return ::testing::AssertionFailure() << "the message box stayed open";
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult DesktopSession::pickFolderInChooser(const std::string& window, int row) {
+    clickChoose(window);
+    const auto chooser = desktop_.waitForWindow(chooserTitle);
+    if (!chooser) return ::testing::AssertionFailure() << "the chooser did not open";
+    openChooserEntry(*chooser, row);
+    clickChooserSelect(*chooser);
+    if (!desktop_.waitUntilGone(chooserTitle))
+        return ::testing::AssertionFailure() << "the chooser stayed open";
+    return ::testing::AssertionSuccess();
+}
+
 void DesktopSession::clickChooser(const std::string& chooser, int x, int y, int count) {
     const Desktop::Size size = desktop_.windowSize(chooser);
     const int frame = (size.width - chooserWidth) / 2;

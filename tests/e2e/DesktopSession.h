@@ -38,6 +38,12 @@ protected:
     void openChooserEntry(const std::string& chooser, int row);
     void clickChooserSelect(const std::string& chooser);
 
+    // Waits for the message box, answers it with Enter and waits until it has gone.
+    ::testing::AssertionResult answerMessageBox();
+    // Opens the chooser from the main window and picks the folder of its folder list's entry
+    // `row`, as a double-click and the select button do.
+    ::testing::AssertionResult pickFolderInChooser(const std::string& window, int row);
+
 private:
     // Clicks at a point of the chooser's client area. Where a window manager frames the window,
     // that is its X window; Wine draws a tool window's frame inside its X window, so the client

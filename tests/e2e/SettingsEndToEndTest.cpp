@@ -16,12 +16,7 @@ class SettingsEndToEnd : public QuillfenSession {};
 TEST_F(SettingsEndToEnd, ASecondRunRestoresWhatTheFirstSaved) {
     fs::create_directories(replays() / "Picked");
     std::string window = startAndWaitForMainWindow();
-    clickChoose(window);
-    const auto chooser = desktop().waitForWindow(chooserTitle);
-    ASSERT_TRUE(chooser);
-    openChooserEntry(*chooser, 2);  // C:\, Replays, Picked
-    clickChooserSelect(*chooser);
-    ASSERT_TRUE(desktop().waitUntilGone(chooserTitle));
+    ASSERT_TRUE(pickFolderInChooser(window, 2));  // C:\, Replays, Picked
     desktop().close(window);
     ASSERT_EQ(program().waitForExit(10s), 0);
     EXPECT_EQ(readFile(settingsFile()),
@@ -48,10 +43,7 @@ TEST_F(SettingsEndToEnd, AnUnwritableSettingsFileKeepsTheWindowOpenUntilItCanBeW
     const std::string window = startAndWaitForMainWindow();
     for (int attempt = 0; attempt < 2; ++attempt) {
         desktop().close(window);
-        const auto box = desktop().waitForWindow(messageBoxTitle);
-        ASSERT_TRUE(box) << "attempt " << attempt << ": no error box";
-        desktop().key(*box, "Return");
-        ASSERT_TRUE(desktop().waitUntilGone(messageBoxTitle));
+        ASSERT_TRUE(answerMessageBox()) << "attempt " << attempt << ": no error box";
         EXPECT_TRUE(program().running());
         EXPECT_TRUE(desktop().findWindow(mainWindowTitle));
     }

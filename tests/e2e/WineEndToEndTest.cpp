@@ -24,10 +24,8 @@ TEST_F(WineEndToEnd, CopiesTheSelectedReplayIntoTheGamesReplayFolderOnceAndRefus
     EXPECT_FALSE(desktop().waitForWindow(messageBoxTitle, 1s)) << "a successful copy is silent";
 
     clickCopy(window);
-    const auto box = desktop().waitForWindow(messageBoxTitle);
-    ASSERT_TRUE(box) << "a second copy of the same file must be refused with a message";
-    desktop().key(*box, "Return");
-    EXPECT_TRUE(desktop().waitUntilGone(messageBoxTitle));
+    ASSERT_TRUE(answerMessageBox())
+        << "a second copy of the same file must be refused with a message";
     EXPECT_EQ(readFile(copy), "alpha replay");
     ASSERT_TRUE(program().running());
 
@@ -65,12 +63,7 @@ TEST_F(WineEndToEnd, TheChooserTakesAllInputUntilItsFolderIsPicked) {
 TEST_F(WineEndToEnd, ClosingSavesTheFourEntriesAndTheNextStartRestoresThem) {
     fs::create_directories(replays() / "Picked");
     std::string window = startAndWaitForMainWindow();
-    clickChoose(window);
-    const auto chooser = desktop().waitForWindow(chooserTitle);
-    ASSERT_TRUE(chooser);
-    openChooserEntry(*chooser, 2);  // C:\, Replays, Picked
-    clickChooserSelect(*chooser);
-    ASSERT_TRUE(desktop().waitUntilGone(chooserTitle));
+    ASSERT_TRUE(pickFolderInChooser(window, 2));  // C:\, Replays, Picked
     desktop().close(window);
     ASSERT_EQ(program().waitForExit(20s), 0);
     EXPECT_EQ(settingsText(),
@@ -114,10 +107,7 @@ TEST_F(WineEndToEnd, AnUnwritableSettingsFileKeepsTheWindowOpenWithTheErrorBox) 
     fs::create_directories(settingsFile());
     const std::string window = startAndWaitForMainWindow();
     desktop().close(window);
-    const auto box = desktop().waitForWindow(messageBoxTitle);
-    ASSERT_TRUE(box) << "no error box";
-    desktop().key(*box, "Return");
-    ASSERT_TRUE(desktop().waitUntilGone(messageBoxTitle));
+    ASSERT_TRUE(answerMessageBox()) << "no error box";
     EXPECT_TRUE(program().running());
     EXPECT_TRUE(desktop().findWindow(mainWindowTitle));
 

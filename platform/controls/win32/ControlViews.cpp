@@ -61,12 +61,8 @@ void PanelView::changed(ControlChange /*change*/) {
 
 LRESULT PanelView::received(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_ERASEBKGND: {
-            RECT client;
-            GetClientRect(handle(), &client);
-            FillRect(reinterpret_cast<HDC>(wParam), &client, systemBrush(panel_.Color()));
-            return 1;
-        }
+        case WM_ERASEBKGND:
+            return eraseInColor(handle(), wParam, panel_.Color());
         case WM_PAINT:
             paintBevel();
             return 0;

@@ -145,12 +145,8 @@ void FormWindow::changed(ControlChange /*change*/) {
 
 LRESULT FormWindow::received(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_ERASEBKGND: {
-            RECT client;
-            GetClientRect(handle(), &client);
-            FillRect(reinterpret_cast<HDC>(wParam), &client, systemBrush(form_.Color()));
-            return 1;
-        }
+        case WM_ERASEBKGND:
+            return eraseInColor(handle(), wParam, form_.Color());
         case WM_ACTIVATE:
             activated(wParam);
             return 0;

@@ -42,6 +42,13 @@ COLORREF systemColor(TColor color) { return GetSysColor(colorIndex(color)); }
 
 HBRUSH systemBrush(TColor color) { return GetSysColorBrush(colorIndex(color)); }
 
+LRESULT eraseInColor(HWND window, WPARAM context, TColor color) {
+    RECT client;
+    GetClientRect(window, &client);
+    FillRect(reinterpret_cast<HDC>(context), &client, systemBrush(color));
+    return 1;
+}
+
 WindowView::~WindowView() {
     control_.SetView(nullptr);
     if (handle_ == nullptr) return;

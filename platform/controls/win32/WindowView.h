@@ -24,6 +24,8 @@ void setScreenDpi(int dpi);
 // The system colour that a control's colour names, and its brush (the system's; not freed).
 COLORREF systemColor(TColor color);
 HBRUSH systemBrush(TColor color);
+// Answers WM_ERASEBKGND: the whole client area of `window` in `color`.
+LRESULT eraseInColor(HWND window, WPARAM context, TColor color);
 
 // The window classes of the views' own windows; registered for the toolkit's life.
 inline constexpr wchar_t formClass[] = L"QuillfenForm";

@@ -23,60 +23,14 @@
 #include "platform/controls/win32/WindowView.h"
 #include "platform/system/win32/WideText.h"
 #include "tests/support/FakeToolkit.h"
+#include "tests/support/SampleForms.h"
 #include "tests/system/win32/ScratchFolder.h"
 
 namespace {
 
+using testing_support::SampleForm;
 using testing_support::ScopedApplication;
-
-template <typename Control>
-Control* place(TForm* form, TWinControl* parent, std::string name, int left, int top, int width,
-               int height) {
-    auto* control = new Control(form, parent);
-    control->Name = std::move(name);
-    control->SetBounds(left, top, width, height);
-    return control;
-}
-
-// A window like the program's main window: a bordered panel with a label, a read-only field
-// and a flat button, sized to its content and centred on the desktop.
-class SampleForm : public TForm {
-public:
-    explicit SampleForm(TComponent* owner) : TForm(owner) {
-        SetCaption("Quillfen - sample");
-        SetBounds(248, 117, 400, 216);
-        SetAutoSize(true);
-        SetPosition(TPosition::poDesktopCenter);
-        Panel = place<TPanel>(this, this, "Panel3", 0, 0, 392, 49);
-        Panel->SetBorderStyle(TBorderStyle::bsSingle);
-        Panel->SetBevelOuter(TBevelCut::bvSpace);
-        Label = place<TLabel>(this, Panel, "Label1", 8, 2, 225, 13);
-        Label->SetFont(design::labelFont);
-        Label->SetCaption("Адрес к папке \"WarCraft III\\Replay\\\":");
-        Edit = place<TEdit>(this, Panel, "Edit1", 8, 16, 310, 21);
-        Edit->SetReadOnly(true);
-        Edit->SetText("C:\\Games\\Warcraft III\\replay\\");
-        Button = place<TSpeedButton>(this, Panel, "SpeedButton1", 325, 16, 57, 21);
-        Button->SetFlat(true);
-        Button->SetCaption("Выбрать");
-    }
-
-    TPanel* Panel;
-    TLabel* Label;
-    TEdit* Edit;
-    TSpeedButton* Button;
-};
-
-// A window like the folder chooser.
-class ToolForm : public TForm {
-public:
-    explicit ToolForm(TComponent* owner) : TForm(owner) {
-        SetCaption("Выбор директории");
-        SetClientSize(201, 195);
-        SetBorderStyle(TFormBorderStyle::bsToolWindow);
-        SetPosition(TPosition::poDesktopCenter);
-    }
-};
+using testing_support::ToolForm;
 
 struct ChildSearch {
     std::wstring windowClass, text;
@@ -508,8 +462,9 @@ protected:
             testing_support::makeFolder(scratch / name);
             testing_support::writeFile(scratch / (std::string(name) + ".w3g"), "replay");
         }
-        folders = place<TDirectoryListBox>(form, form->Panel, "DirectoryListBox1", 4, 16, 133, 85);
-        files = place<TFileListBox>(form, form->Panel, "FileListBox1", 140, 16, 129, 85);
+        folders = design::place<TDirectoryListBox>(form, form->Panel, "DirectoryListBox1",
+                                                   {4, 16, 133, 85});
+        files = design::place<TFileListBox>(form, form->Panel, "FileListBox1", {140, 16, 129, 85});
         files->SetMask("*.w3g");
         folders->SetFileList(files);
         folders->SetDirectory(scratch.path());
