@@ -1,6 +1,7 @@
 // Start-up and shutdown: the application object, its title, the two windows in their order,
-// and the event loop until the main window closes. The toolkit session, made first, ends
-// last: the windows go while the toolkit that shows them is still there.
+// and the event loop until the main window closes. The sort tables are built beside all that.
+// The toolkit session, made before the windows, ends after them: the windows go while the
+// toolkit that shows them is still there.
 #include <iostream>
 
 #include "app/CommandLine.h"
@@ -8,11 +9,13 @@
 #include "forms/Unit2.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/Toolkit.h"
+#include "platform/system/Collation.h"
 
 int main(int argc, char* argv[]) {
     if (const std::optional<int> exitCode =
             answerCommandLine({argv, static_cast<std::size_t>(argc)}, std::cout))
         return *exitCode;
+    const sys::CollationWarmUp collation;
     const ToolkitSession toolkit;
     Application->Initialize();
     Application->SetTitle("Quillfen");

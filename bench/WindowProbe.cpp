@@ -41,6 +41,7 @@
 #include "platform/controls/Forms.h"
 #include "platform/controls/Toolkit.h"
 #include "platform/controls/qt/QtToolkit.h"
+#include "platform/system/Collation.h"
 
 namespace {
 
@@ -113,6 +114,7 @@ int rowsOf(QWidget* window, const char* listName) {
 // heartbeat has counted from the event loop's first turn.
 [[noreturn]] void runProgram(int rows,
                              const std::function<void(long long shown, Heartbeat&)>& whenUsable) {
+    const sys::CollationWarmUp collation;
     const ToolkitSession session;
     Application->Initialize();
     Application->SetTitle("Quillfen");

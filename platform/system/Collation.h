@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <thread>
 
 namespace sys {
 
@@ -17,5 +18,19 @@ void appendSortKey(std::string_view name, std::string& key);
 // with each other only, not with appendSortKey's, so a list keys all its names one way. False,
 // with nothing appended, for any other name or collation.
 bool appendSimpleSortKey(std::string_view name, std::string& key);
+
+// Builds the tables that keys are made from on another thread while the program starts (ICU's
+// take tens of milliseconds), so that the first listing need not wait for them; waits for
+// that thread as it goes.
+class CollationWarmUp {
+public:
+    CollationWarmUp();
+    ~CollationWarmUp();
+    CollationWarmUp(const CollationWarmUp&) = delete;
+    CollationWarmUp& operator=(const CollationWarmUp&) = delete;
+
+private:
+    std::thread builder_;
+};
 
 }  // namespace sys

@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QFrame>
 #include <QPalette>
+#include <QSet>
 #include <QSize>
 #include <QStyleFactory>
 #include <QVBoxLayout>
@@ -29,14 +30,17 @@ QStringList candidatesFor(const std::string& family) {
     return candidates;
 }
 
-// Fontconfig takes long to answer, and the fonts installed do not change while the program
-// runs: each family is asked about once, and only when a choice gets as far as it.
+// Fontconfig takes long to answer each question, and the fonts installed do not change while
+// the program runs: the installed families are asked for once, in one query. Only families
+// installed under their own name count, not those fontconfig would put in their place.
 bool isInstalled(const QString& family) {
-    static std::map<QString, bool> installed;
-    auto found = installed.find(family);
-    if (found == installed.end())
-        found = installed.emplace(family, QFontDatabase::hasFamily(family)).first;
-    return found->second;
+    static const QSet<QString> installed = [] {
+        QSet<QString> families;
+        for (const QString& installedFamily : QFontDatabase::families())
+            families.insert(installedFamily.toCaseFolded());
+        return families;
+    }();
+    return installed.contains(family.toCaseFolded());
 }
 
 QFont withFamily(const TFont& font, const QString& family) {
