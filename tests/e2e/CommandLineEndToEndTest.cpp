@@ -46,7 +46,7 @@ TEST_F(CommandLineEndToEnd, AnyOtherArgumentIsIgnoredAndTheWindowOpens) {
     const std::string window = startAndWaitForMainWindow(replays(), {"--frobnicate", "x.w3g"});
     EXPECT_TRUE(program().running());
     desktop().close(window);
-    EXPECT_EQ(program().waitForExit(10s), 0);
+    EXPECT_EQ(program().waitForExit(patience), 0);
 }
 
 }  // namespace

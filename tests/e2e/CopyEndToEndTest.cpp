@@ -48,5 +48,5 @@ TEST_F(CopyEndToEnd, ClosingTheChooserKeepsTheProgramAndClosingTheMainWindowEnds
     EXPECT_TRUE(program().running());
 
     desktop().close(window);
-    EXPECT_EQ(program().waitForExit(10s), 0);
+    EXPECT_EQ(program().waitForExit(patience), 0);
 }

@@ -47,9 +47,13 @@ struct CommandResult {
 CommandResult runCommand(const std::vector<std::string>& argv,
                          const std::map<std::string, std::string>& env);
 
+// How long the tests wait for what should happen: only reached when it never does, so it is
+// generous enough for a busy two-core machine running the sanitizer build beside other tests.
+inline constexpr std::chrono::milliseconds patience = 30s;
+
 // Polls `condition` until it holds or `timeout` passes.
 template <typename Condition>
-bool eventually(Condition condition, std::chrono::milliseconds timeout = 10s) {
+bool eventually(Condition condition, std::chrono::milliseconds timeout = patience) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
@@ -70,9 +74,9 @@ public:
     // The id of the visible window whose title matches the regular expression, or empty.
     std::optional<std::string> findWindow(const std::string& titlePattern) const;
     std::optional<std::string> waitForWindow(const std::string& titlePattern,
-                                             std::chrono::milliseconds timeout = 10s) const;
+                                             std::chrono::milliseconds timeout = patience) const;
     bool waitUntilGone(const std::string& titlePattern,
-                       std::chrono::milliseconds timeout = 10s) const;
+                       std::chrono::milliseconds timeout = patience) const;
 
     // Clicks at a point of a window's client area; double-clicks when `count` is 2.
     void click(const std::string& window, int x, int y, int count = 1) const;

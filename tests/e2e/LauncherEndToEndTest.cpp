@@ -43,7 +43,7 @@ TEST_F(LauncherEndToEnd, CopiesIntoTheGameFoundInTheLaunchersPrefix) {
     EXPECT_EQ(readFile(lutrisGameReplays() / "ladder.w3g"), "ladder replay");
 
     desktop().close(window);
-    ASSERT_EQ(program().waitForExit(10s), 0);
+    ASSERT_EQ(program().waitForExit(patience), 0);
     EXPECT_TRUE(fs::exists(lutrisPrefix() / "drive_c" / "windows" / "quillfen.ini"));
     EXPECT_FALSE(fs::exists(settingsFile())) << "the settings belong to the game's prefix";
 }

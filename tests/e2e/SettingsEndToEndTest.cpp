@@ -20,7 +20,7 @@ TEST_F(SettingsEndToEnd, ASecondRunRestoresWhatTheFirstSaved) {
     std::string window = startAndWaitForMainWindow();
     ASSERT_TRUE(pickFolderInChooser(window, 2));  // C:\, Replays, Picked
     desktop().close(window);
-    ASSERT_EQ(program().waitForExit(10s), 0);
+    ASSERT_EQ(program().waitForExit(patience), 0);
     EXPECT_EQ(readFile(settingsFile()),
               "[Form1]\r\n"
               "Edit1Text=C:\\Replays\\Picked\r\n"
@@ -52,7 +52,7 @@ TEST_F(SettingsEndToEnd, AnUnwritableSettingsFileKeepsTheWindowOpenUntilItCanBeW
 
     fs::remove(settingsFile());
     desktop().close(window);
-    EXPECT_EQ(program().waitForExit(10s), 0);
+    EXPECT_EQ(program().waitForExit(patience), 0);
     EXPECT_TRUE(fs::is_regular_file(settingsFile()));
 }
 
@@ -72,7 +72,7 @@ TEST_F(SettingsEndToEnd, FifosInPlaceOfTheSettingsFileAndTheHiveNeverHangIt) {
 
     fs::remove(settingsFile());
     desktop().close(window);
-    EXPECT_EQ(program().waitForExit(10s), 0);
+    EXPECT_EQ(program().waitForExit(patience), 0);
     EXPECT_EQ(sys::readProfileString(settingsFile().string(), "Form1", "Edit1Text", ""),
               "\\replay\\");
 }
@@ -83,6 +83,6 @@ TEST_F(SettingsEndToEnd, EndingWithoutACloseLeavesTheSettingsUntouched) {
     const std::string window = startAndWaitForMainWindow();
     openFolderEntry(window, 0);  // browse to C:\ so that a save would differ
     program().signal(SIGTERM);
-    EXPECT_EQ(program().waitForExit(10s), 0);
+    EXPECT_EQ(program().waitForExit(patience), 0);
     EXPECT_EQ(readFile(settingsFile()), saved);
 }

@@ -30,7 +30,7 @@ TEST_F(WineEndToEnd, CopiesTheSelectedReplayIntoTheGamesReplayFolderOnceAndRefus
     ASSERT_TRUE(program().running());
 
     desktop().close(window);
-    ASSERT_EQ(program().waitForExit(20s), 0);
+    ASSERT_EQ(program().waitForExit(patience), 0);
     EXPECT_NE(settingsText().find("Edit1Text=C:\\Games\\Warcraft III\\replay\\\r\n"),
               std::string::npos)
         << settingsText();
@@ -65,7 +65,7 @@ TEST_F(WineEndToEnd, ClosingSavesTheFourEntriesAndTheNextStartRestoresThem) {
     std::string window = startAndWaitForMainWindow();
     ASSERT_TRUE(pickFolderInChooser(window, 2));  // C:\, Replays, Picked
     desktop().close(window);
-    ASSERT_EQ(program().waitForExit(20s), 0);
+    ASSERT_EQ(program().waitForExit(patience), 0);
     EXPECT_EQ(settingsText(),
               "[Form1]\r\n"
               "Edit1Text=C:\\Replays\\Picked\r\n"
@@ -97,7 +97,7 @@ TEST_F(WineEndToEnd, TheKeyboardWorksAsInADialog) {
     EXPECT_TRUE(eventually([&] { return fs::exists(gameReplays() / "beta.w3g"); }));
 
     desktop().key(window, "alt+F4");
-    ASSERT_EQ(program().waitForExit(20s), 0);
+    ASSERT_EQ(program().waitForExit(patience), 0);
     EXPECT_NE(settingsText().find("DirectoryListBox1Directory=C:\\Replays\r\n"), std::string::npos)
         << settingsText();
 }
@@ -113,7 +113,7 @@ TEST_F(WineEndToEnd, AnUnwritableSettingsFileKeepsTheWindowOpenWithTheErrorBox) 
 
     fs::remove(settingsFile());
     desktop().close(window);
-    EXPECT_EQ(program().waitForExit(20s), 0);
+    EXPECT_EQ(program().waitForExit(patience), 0);
     EXPECT_TRUE(fs::is_regular_file(settingsFile()));
 }
 
@@ -123,6 +123,6 @@ TEST_F(WineEndToEnd, EndingTheWindowsSessionEndsTheProgramWithoutSavingTheSettin
     const std::string window = startAndWaitForMainWindow();
     openFolderEntry(window, 0);  // browse to C:\ so that a save would differ
     runCommand({"wine", "wineboot", "--end-session"}, wineEnvironment());
-    EXPECT_EQ(program().waitForExit(20s), 0);
+    EXPECT_EQ(program().waitForExit(patience), 0);
     EXPECT_EQ(settingsText(), saved);
 }
