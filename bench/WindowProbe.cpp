@@ -159,14 +159,21 @@ int rowsOf(QWidget* window, const char* listName) {
     });
 }
 
+// A bare Qt application with one window of the main window's size: what each peer starts from.
+struct BarePeer {
+    int argc = 1;
+    char name[5] = "bare";
+    char* argv[2] = {name, nullptr};
+    QApplication app{argc, argv};
+    QWidget window;
+
+    BarePeer() { window.resize(400, 216); }
+};
+
 [[noreturn]] void bareStartup() {
     const long long start = processStart();
-    int argc = 1;
-    char name[] = "bare";
-    char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
-    QWidget window;
-    window.resize(400, 216);
+    BarePeer peer;
+    QWidget& window = peer.window;
     window.setWindowTitle("bare");
     window.show();
     Heartbeat heartbeat;
@@ -179,7 +186,7 @@ int rowsOf(QWidget* window, const char* listName) {
         }
         report(word("shown", shown - start) + word("usable", now() - start) + word("freeze", 0));
     };
-    app.exec();
+    peer.app.exec();
     std::_Exit(1);
 }
 
@@ -205,12 +212,8 @@ long long perKey(QAbstractItemView* list, int count) {
 }
 
 [[noreturn]] void listWidgetKeys(int count) {
-    int argc = 1;
-    char name[] = "bare";
-    char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
-    QWidget window;
-    window.resize(400, 216);
+    BarePeer peer;
+    QWidget& window = peer.window;
     auto* list = new QListWidget(&window);
     list->setGeometry(140, 68, 129, 85);
     for (const QString& file : QDir::current().entryList({"*.w3g"}, QDir::Files, QDir::Name))
@@ -220,7 +223,7 @@ long long perKey(QAbstractItemView* list, int count) {
     heartbeat.onTick = [&] {
         if (exposed(&window)) report(word("per_key", perKey(list, count)));
     };
-    app.exec();
+    peer.app.exec();
     std::_Exit(1);
 }
 
@@ -246,12 +249,8 @@ long long perKey(QAbstractItemView* list, int count) {
 }
 
 [[noreturn]] void dialog() {
-    int argc = 1;
-    char name[] = "bare";
-    char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
-    QWidget window;
-    window.resize(400, 216);
+    BarePeer peer;
+    QWidget& window = peer.window;
     window.show();
     if (!QTest::qWaitForWindowExposed(&window)) report("error=not-exposed");
     QDialog box(&window);
@@ -285,12 +284,8 @@ long long perKey(QAbstractItemView* list, int count) {
 }
 
 [[noreturn]] void fileSystemModelEnter(const QString& folderName, int rows) {
-    int argc = 1;
-    char name[] = "bare";
-    char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
-    QWidget window;
-    window.resize(400, 216);
+    BarePeer peer;
+    QWidget& window = peer.window;
     auto* list = new QListView(&window);
     list->setGeometry(140, 68, 129, 85);
     auto* model = new QFileSystemModel(&window);
@@ -308,7 +303,7 @@ long long perKey(QAbstractItemView* list, int count) {
         report(word("freeze", heartbeat.longestGap()) + word("entered", now() - start));
     };
     list->setRootIndex(folder);
-    app.exec();
+    peer.app.exec();
     std::_Exit(1);
 }
 
