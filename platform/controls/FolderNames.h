@@ -31,7 +31,6 @@ public:
     // after a change has them read in the background, from the event loop, so that the
     // changes one event makes cost one read.
     const std::vector<std::string>& namesSoFar() const;
-    bool read() const { return read_; }
 
 private:
     struct Reader;
