@@ -31,10 +31,10 @@ public:
     // Runs the event loop until quitEventLoop(), which also ends every modal loop and box.
     virtual void runEventLoop() = 0;
     virtual void quitEventLoop() = 0;
-    // Runs `task` later on the event loop's thread, after the events already waiting, in the
-    // order posted; inside a modal loop or box too. The one method that any thread may call,
-    // so that work done off the window's thread can hand its result back. Tasks still waiting
-    // when the toolkit goes are dropped.
+    // Runs `task` later on the event loop's thread, through the application's event guard,
+    // after the events already waiting, in the order posted; inside a modal loop or box too. The
+    // one method that any thread may call, so that work done off the window's thread can hand its
+    // result back. Tasks still waiting when the toolkit goes are dropped.
     virtual void post(std::function<void()> task) = 0;
 
     // Modal boxes with one OK button, centred on the screen: the plain one without an icon,

@@ -74,9 +74,11 @@ public:
         for (QEventLoop* loop : loops_) loop->quit();
     }
 
-    // Qt queues a call for an object from any thread, and drops it when the object goes.
+    // Qt queues a call for an object from any thread, and drops it when the object goes. An
+    // error the task raises must not unwind through Qt's event loop.
     void post(std::function<void()> task) override {
-        QMetaObject::invokeMethod(&postedTasks_, std::move(task), Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &postedTasks_, [task = std::move(task)] { guardEvent(task); }, Qt::QueuedConnection);
     }
 
     void showMessage(const std::string& caption, const std::string& text) override {
