@@ -186,19 +186,21 @@ void TDirectoryListBox::OpenItem(int index) {
     SetDirectory(ItemPath(index));
 }
 
-// Read at once, so that the selection is found again among the new entries.
+// Read at once, so that the selection is found again among the new entries. A subfolder can
+// be selected only once the subfolders are read, so the entry selected is at hand without
+// waiting for a read that is about to be dropped.
 void TDirectoryListBox::Update() {
-    const std::vector<Item> before = Items();
     const int selected = itemIndex_;
+    const Item before = selected >= 0 ? items_[selected] : Item{};
     readItems();
     const std::vector<Item>& items = Items();
     // A level of the path stays where it was; a subfolder is found again by its name, and
     // when it is gone the current folder is selected.
-    if (selected >= 0 && before[selected].open) {
+    if (selected >= 0 && before.open) {
         itemIndex_ = selected;
     } else if (selected >= 0) {
         const auto found = std::find_if(items.begin(), items.end(), [&](const Item& item) {
-            return !item.open && item.name == before[selected].name;
+            return !item.open && item.name == before.name;
         });
         if (found != items.end()) itemIndex_ = static_cast<int>(found - items.begin());
     }
