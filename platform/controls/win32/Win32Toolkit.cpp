@@ -189,8 +189,7 @@ private:
         for (;;) {
             if (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
                 return message.message == WM_QUIT ? Event::quit : Event::message;
-            std::vector<HANDLE> handles;
-            for (const auto& [handle, signalled] : watched_) handles.push_back(handle);
+            const std::vector<HANDLE> handles = watchedHandles();
             const auto count =
                 static_cast<DWORD>(std::min<std::size_t>(handles.size(), MAXIMUM_WAIT_OBJECTS - 1));
             const DWORD woke = MsgWaitForMultipleObjectsEx(count, handles.data(), INFINITE,
@@ -200,6 +199,13 @@ private:
                 return Event::handleSignalled;
             }
         }
+    }
+
+    // A copy: a handler may stop a watch, or start one.
+    std::vector<HANDLE> watchedHandles() const {
+        std::vector<HANDLE> handles;
+        for (const auto& [handle, signalled] : watched_) handles.push_back(handle);
+        return handles;
     }
 
     // The handler may stop the watch, or watch something else: it runs from a copy.
@@ -212,9 +218,7 @@ private:
 
     // What the system's message boxes' loops cannot wait on is looked at on a timer.
     void pollWatched() {
-        std::vector<HANDLE> handles;
-        for (const auto& [handle, signalled] : watched_) handles.push_back(handle);
-        for (const HANDLE handle : handles) {
+        for (const HANDLE handle : watchedHandles()) {
             if (WaitForSingleObject(handle, 0) == WAIT_OBJECT_0) runSignalled(handle);
         }
     }
