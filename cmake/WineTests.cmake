@@ -1,7 +1,7 @@
 # The Windows build's test programs run under Wine (CMAKE_CROSSCOMPILING_EMULATOR), in a
-# private 32-bit prefix inside the build folder, never the user's ~/.wine. Cold, Wine costs
-# about 3 s a process, warm 0.06 s: the fixture WineServer starts the server once for the
-# whole run, with a first program that brings the prefix up, and stops it at the end. Every
+# private 32-bit prefix inside the build folder, never the user's ~/.wine. A process on a cold
+# Wine server costs seconds, on a warm one a fraction of that: the fixture WineServer starts
+# the server once for the whole run, with a first program that brings the prefix up, and stops it at the end. Every
 # test run under Wine requires it (quillfen_use_wine).
 set(QUILLFEN_WINE_PREFIX ${PROJECT_BINARY_DIR}/wine-prefix)
 # No Mono or Gecko: a fresh prefix would offer to install them. Wine spells a Windows name
