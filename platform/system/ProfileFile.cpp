@@ -2,6 +2,15 @@
 
 namespace sys {
 
+namespace {
+
+// A bare name ("quillfen.ini") is a file in the Windows folder.
+bool hasFolder(std::string_view fileName) {
+    return fileName.find_first_of("/\\") != std::string_view::npos;
+}
+
+}  // namespace
+
 std::string readProfileString(std::string_view fileName, std::string_view section,
                               std::string_view key, std::string_view defaultValue) {
     return ProfileFile(fileName).readString(section, key, defaultValue);

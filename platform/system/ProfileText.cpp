@@ -134,27 +134,6 @@ std::string entryLine(std::string_view key, std::string_view value) {
 constexpr std::uint32_t escapedByteBase = 0xDC00;
 constexpr bool isEscapedByte(std::uint32_t unit) { return unit >= 0xDC80 && unit <= 0xDCFF; }
 
-// Code points to UTF-8. Another lone surrogate is encoded like any other code point (as WTF-8
-// does), so that a file's text goes back to the same UTF-16 it came from.
-void appendUtf8(std::string& text, std::uint32_t codePoint) {
-    const auto byte = [](std::uint32_t bits) { return static_cast<char>(bits); };
-    if (codePoint < 0x80) {
-        text += byte(codePoint);
-    } else if (codePoint < 0x800) {
-        text += byte(0xC0 | codePoint >> 6);
-        text += byte(0x80 | (codePoint & 0x3F));
-    } else if (codePoint < 0x10000) {
-        text += byte(0xE0 | codePoint >> 12);
-        text += byte(0x80 | (codePoint >> 6 & 0x3F));
-        text += byte(0x80 | (codePoint & 0x3F));
-    } else {
-        text += byte(0xF0 | codePoint >> 18);
-        text += byte(0x80 | (codePoint >> 12 & 0x3F));
-        text += byte(0x80 | (codePoint >> 6 & 0x3F));
-        text += byte(0x80 | (codePoint & 0x3F));
-    }
-}
-
 std::string utf8FromUtf16(std::string_view bytes) {
     std::string text;
     text.reserve(bytes.size());

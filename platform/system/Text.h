@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 // Byte-string helpers shared by the services that read text.
@@ -42,6 +43,27 @@ constexpr std::size_t utf8CharacterLength(std::string_view text, std::size_t at)
         if (!isUtf8Continuation(text[at + i])) return 1;
     }
     return length;
+}
+
+// Appends a code point in UTF-8. A lone surrogate is encoded like any other code point (as
+// WTF-8 does), so that text from UTF-16 goes back to the same UTF-16.
+inline void appendUtf8(std::string& text, char32_t codePoint) {
+    const auto byte = [](char32_t bits) { return static_cast<char>(bits); };
+    if (codePoint < 0x80) {
+        text += byte(codePoint);
+    } else if (codePoint < 0x800) {
+        text += byte(0xC0 | codePoint >> 6);
+        text += byte(0x80 | (codePoint & 0x3F));
+    } else if (codePoint < 0x10000) {
+        text += byte(0xE0 | codePoint >> 12);
+        text += byte(0x80 | (codePoint >> 6 & 0x3F));
+        text += byte(0x80 | (codePoint & 0x3F));
+    } else {
+        text += byte(0xF0 | codePoint >> 18);
+        text += byte(0x80 | (codePoint >> 12 & 0x3F));
+        text += byte(0x80 | (codePoint >> 6 & 0x3F));
+        text += byte(0x80 | (codePoint & 0x3F));
+    }
 }
 
 }  // namespace sys
