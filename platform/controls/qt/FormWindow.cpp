@@ -140,15 +140,15 @@ void FormWindow::present() {
     show();
     activateWindow();
     QTimer::singleShot(activationFallbackMs, this, [this] {
-        centreFrameOnceKnown();
+        if (centring_) centring_->centreIfFramed();
         if (isVisible() && !managedByWindowManager(*this)) activate();
     });
 }
 
 void FormWindow::placeForFirstShow() {
     if (form_.Position() == TPosition::poDesktopCenter) {
-        centreOnDesktop();
-        centringFrame_ = true;
+        FrameCentring::centre(*this);
+        centring_ = new FrameCentring(*this);
     } else {
         move(form_.Left(), form_.Top());
     }
@@ -174,33 +174,36 @@ void FormWindow::changed(ControlChange /*change*/) {
     }
 }
 
-void FormWindow::centreOnDesktop() {
-    QRect frame = frameGeometry();
-    frame.moveCenter(QGuiApplication::primaryScreen()->availableGeometry().center());
-    move(frame.topLeft());
+FrameCentring::FrameCentring(QWidget& window) : QObject(&window), window_(window) {
+    window.installEventFilter(this);
 }
 
-void FormWindow::moveEvent(QMoveEvent* event) {
-    QWidget::moveEvent(event);
-    centreFrameOnceKnown();
+void FrameCentring::centre(QWidget& window) {
+    QRect frame = window.frameGeometry();
+    frame.moveCenter(window.screen()->availableGeometry().center());
+    window.move(frame.topLeft());
 }
 
-// A window manager adds its frame only once the window shows, and the frame is what is
-// centred. It tells of the frame by a move, or not at all (openbox frames a transient window
-// where it is); by the window's first activation the frame is there.
-void FormWindow::centreFrameOnceKnown() {
-    if (!centringFrame_ || frameGeometry().size() == size()) return;
-    centringFrame_ = false;
-    centreOnDesktop();
+void FrameCentring::centreIfFramed() {
+    if (window_.frameGeometry().size() == window_.size()) return;
+    window_.removeEventFilter(this);
+    centre(window_);
+    deleteLater();
+}
+
+bool FrameCentring::eventFilter(QObject* /*watched*/, QEvent* event) {
+    if (event->type() == QEvent::Move) centreIfFramed();
+    if (event->type() == QEvent::WindowActivate) {
+        centreIfFramed();
+        window_.removeEventFilter(this);
+        deleteLater();
+    }
+    return false;
 }
 
 bool FormWindow::event(QEvent* event) {
     const bool handled = QWidget::event(event);
-    if (event->type() == QEvent::WindowActivate) {
-        centreFrameOnceKnown();
-        centringFrame_ = false;
-        activate();
-    }
+    if (event->type() == QEvent::WindowActivate) activate();
     return handled;
 }
 

@@ -1,10 +1,31 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 class QAccessibleInterface;
 
 #include "platform/controls/Forms.h"
+
+// Centres a window's frame on the screen. A window manager adds the frame only once the window
+// shows, so what is centred before is an estimate; the window manager tells of the frame by a
+// move, or not at all (openbox frames a transient window where it is), and by the window's
+// first activation the frame is there. Made before the window shows, the object centres the
+// frame again once it is known, then goes.
+class FrameCentring final : public QObject {
+public:
+    explicit FrameCentring(QWidget& window);
+
+    // Centres the frame as it is now known.
+    static void centre(QWidget& window);
+    // Centres the frame again if the window manager has framed the window, and then goes.
+    void centreIfFramed();
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget& window_;
+};
 
 // The window that shows a form, with the widgets of all its controls, built once from the
 // form's control tree.
@@ -23,19 +44,16 @@ public:
 
 protected:
     bool event(QEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void placeForFirstShow();
-    void centreOnDesktop();
-    void centreFrameOnceKnown();
     void activate();
 
     TForm& form_;
     QWidget* firstInTabOrder_ = nullptr;
     bool shownBefore_ = false;
-    bool centringFrame_ = false;
+    QPointer<FrameCentring> centring_;  // until the frame is centred on the desktop
 };
 
 // Qt's accessibility factory for the forms' windows: Qt takes a plain widget's window for a

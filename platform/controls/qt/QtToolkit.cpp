@@ -24,36 +24,6 @@
 
 namespace {
 
-// Centres a box's frame on the screen once the window manager has framed it. Before it shows,
-// the box's frame is only an estimate, and the box may still change its size as it lays
-// itself out; the window manager tells of the frame by a move, and by the box's activation
-// the frame is there.
-class FrameCentring final : public QObject {
-public:
-    explicit FrameCentring(QWidget& window) : QObject(&window), window_(window) {
-        window.installEventFilter(this);
-    }
-
-    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
-        const bool activated = event->type() == QEvent::WindowActivate;
-        if (!activated && event->type() != QEvent::Move) return false;
-        const bool framed = window_.frameGeometry().size() != window_.size();
-        if (framed) {
-            QRect frame = window_.frameGeometry();
-            frame.moveCenter(window_.screen()->availableGeometry().center());
-            window_.move(frame.topLeft());
-        }
-        if (framed || activated) {
-            window_.removeEventFilter(this);
-            deleteLater();
-        }
-        return false;
-    }
-
-private:
-    QWidget& window_;
-};
-
 class QtToolkit final : public Toolkit {
 public:
     QtToolkit() : sessionWatch_([] { guardEvent([] { Application->Terminate(); }); }) {
