@@ -1,16 +1,26 @@
 #pragma once
 
+#include <QObject>
 #include <QTranslator>
+#include <thread>
 
 // How the program meets the desktop it runs on, while the toolkit lives: the desktop matches
 // its windows to the installed desktop entry and icon by the application id, and shows the
 // icon on them; Qt's own texts (an edit field's menu, say) are Russian, as every other text of
 // the program, whatever the locale; and the fixed designs are drawn in Fusion with the
 // desktop's colours, every text readable (see useFusionInDesktopColours).
+//
+// The icon's eight sizes are decoded on another thread and reach the windows from the event
+// loop, once the main window is on its way: decoding them first would hold up its start.
 class DesktopLook {
 public:
     DesktopLook();
+    ~DesktopLook();
+    DesktopLook(const DesktopLook&) = delete;
+    DesktopLook& operator=(const DesktopLook&) = delete;
 
 private:
     QTranslator qtTexts_;
+    QObject iconReceiver_;  // the decoded icon is handed to the windows' thread through it
+    std::thread iconDecoder_;
 };
