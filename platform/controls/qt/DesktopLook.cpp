@@ -7,6 +7,9 @@
 #include <QLibraryInfo>
 #include <QList>
 #include <QPixmap>
+#include <QTimer>
+#include <QWindow>
+#include <algorithm>
 #include <system_error>
 
 #include "platform/controls/qt/QtStyling.h"
@@ -28,6 +31,24 @@ void showApplicationIcon(const QList<QImage>& sizes) {
     QApplication::setWindowIcon(icon);
 }
 
+bool aWindowAwaitsItsFirstPaint() {
+    const QWindowList windows = QGuiApplication::topLevelWindows();
+    return std::ranges::any_of(
+        windows, [](const QWindow* window) { return window->isVisible() && !window->isExposed(); });
+}
+
+// Putting the icon on the windows takes a few milliseconds, which a window shown a moment ago
+// would wait for before it is first painted: the icon waits for that paint instead, for a
+// second at most (a window shown minimised is not painted). Nothing is left to do once
+// `receiver` goes.
+void showApplicationIconOncePainted(QObject* receiver, const QList<QImage>& sizes,
+                                    int checksLeft = 200) {
+    if (checksLeft == 0 || !aWindowAwaitsItsFirstPaint()) return showApplicationIcon(sizes);
+    QTimer::singleShot(5, receiver, [receiver, sizes, checksLeft] {
+        showApplicationIconOncePainted(receiver, sizes, checksLeft - 1);
+    });
+}
+
 }  // namespace
 
 DesktopLook::DesktopLook() {
@@ -35,7 +56,10 @@ DesktopLook::DesktopLook() {
     try {
         iconDecoder_ = std::thread([this] {
             QMetaObject::invokeMethod(
-                &iconReceiver_, [sizes = applicationIconSizes()] { showApplicationIcon(sizes); },
+                &iconReceiver_,
+                [this, sizes = applicationIconSizes()] {
+                    showApplicationIconOncePainted(&iconReceiver_, sizes);
+                },
                 Qt::QueuedConnection);
         });
     } catch (const std::system_error&) {
