@@ -116,8 +116,6 @@ QFont toQFont(const TFont& font) {
     return withFamily(font, QString());
 }
 
-void lookUpInstalledFonts() { isInstalled(QString()); }
-
 QFont fittingFont(const TFont& font, const QString& text, const QSize& box) {
     // Measuring the text in each family loads its faces: each label's fit is chosen once.
     using Fit = std::tuple<std::string, int, unsigned, QString, int, int>;

@@ -20,9 +20,6 @@ QFont toQFont(const TFont& font);
 // that overflows it least when none does), so that a label's design size never clips it.
 QFont fittingFont(const TFont& font, const QString& text, const QSize& box);
 QColor toQColor(TColor color);
-// Fills Qt's font database from fontconfig and notes the families installed, which the first
-// control's font would otherwise wait for. Any thread may, once the QApplication exists.
-void lookUpInstalledFonts();
 
 // The fixed designs fit Fusion's metrics, not every style's (Adwaita's fields leave no room
 // for the descenders of an 11-pixel font): the program draws with Fusion whatever style the

@@ -227,7 +227,6 @@ private:
 // Members go in reverse: the toolkit with its windows, then Qt.
 struct ToolkitSession::State {
     std::unique_ptr<QApplication> startedQt;  // none when a QApplication was there already
-    std::jthread fontLookUp;                  // while the first windows are made
     std::unique_ptr<QtToolkit> toolkit;
 };
 
@@ -236,11 +235,6 @@ ToolkitSession::ToolkitSession() : state_(std::make_unique<State>()) {
     if (QApplication::instance() == nullptr) {
         const FontConfigurationWarmUp fonts;
         state_->startedQt = std::make_unique<QApplication>(qtArgc, qtArgv);
-    }
-    try {
-        state_->fontLookUp = std::jthread(lookUpInstalledFonts);
-    } catch (const std::system_error&) {
-        // No thread to be had: the first control's font looks them up.
     }
     state_->toolkit = std::make_unique<QtToolkit>();
     theQtToolkit = state_->toolkit.get();
