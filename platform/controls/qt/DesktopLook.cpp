@@ -37,37 +37,35 @@ bool aWindowAwaitsItsFirstPaint() {
         windows, [](const QWindow* window) { return window->isVisible() && !window->isExposed(); });
 }
 
-// Putting the icon on the windows takes a few milliseconds, which a window shown a moment ago
-// would wait for before it is first painted: the icon waits for that paint instead, for a
-// second at most (a window shown minimised is not painted). Nothing is left to do once
-// `receiver` goes.
-void showApplicationIconOncePainted(QObject* receiver, const QList<QImage>& sizes,
-                                    int checksLeft = 200) {
-    if (checksLeft == 0 || !aWindowAwaitsItsFirstPaint()) return showApplicationIcon(sizes);
-    QTimer::singleShot(5, receiver, [receiver, sizes, checksLeft] {
-        showApplicationIconOncePainted(receiver, sizes, checksLeft - 1);
-    });
-}
-
 }  // namespace
 
 DesktopLook::DesktopLook() {
     QGuiApplication::setDesktopFileName(QStringLiteral(QUILLFEN_APP_ID));
+    QTimer::singleShot(0, &iconReceiver_, [this] { decodeIconOncePainted(200); });
+    if (qtTexts_.load("qtbase_ru", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&qtTexts_);
+    useFusionInDesktopColours();
+}
+
+// Waits, a second at most (a window shown minimised is not painted), for a window shown a
+// moment ago to be painted first, and no thread of this one runs while the windows are made:
+// Qt forks then to look for the accessibility bus, and a thread busy at that moment can leave
+// the child stuck.
+void DesktopLook::decodeIconOncePainted(int checksLeft) {
+    if (checksLeft > 0 && aWindowAwaitsItsFirstPaint()) {
+        QTimer::singleShot(5, &iconReceiver_,
+                           [this, checksLeft] { decodeIconOncePainted(checksLeft - 1); });
+        return;
+    }
     try {
         iconDecoder_ = std::thread([this] {
             QMetaObject::invokeMethod(
-                &iconReceiver_,
-                [this, sizes = applicationIconSizes()] {
-                    showApplicationIconOncePainted(&iconReceiver_, sizes);
-                },
+                &iconReceiver_, [sizes = applicationIconSizes()] { showApplicationIcon(sizes); },
                 Qt::QueuedConnection);
         });
     } catch (const std::system_error&) {
         showApplicationIcon(applicationIconSizes());
     }
-    if (qtTexts_.load("qtbase_ru", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(&qtTexts_);
-    useFusionInDesktopColours();
 }
 
 DesktopLook::~DesktopLook() {

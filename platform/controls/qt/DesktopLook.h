@@ -10,8 +10,9 @@
 // the program, whatever the locale; and the fixed designs are drawn in Fusion with the
 // desktop's colours, every text readable (see useFusionInDesktopColours).
 //
-// The icon's eight sizes are decoded on another thread and reach the windows from the event
-// loop, once the main window is on its way: decoding them first would hold up its start.
+// The icon's eight sizes are decoded on another thread once the first window shown has been
+// painted, and reach the windows from the event loop: decoding them and putting them on the
+// windows first would hold up the start.
 class DesktopLook {
 public:
     DesktopLook();
@@ -20,6 +21,8 @@ public:
     DesktopLook& operator=(const DesktopLook&) = delete;
 
 private:
+    void decodeIconOncePainted(int checksLeft);
+
     QTranslator qtTexts_;
     QObject iconReceiver_;  // the decoded icon is handed to the windows' thread through it
     std::thread iconDecoder_;
