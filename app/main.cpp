@@ -1,5 +1,6 @@
 // Start-up and shutdown: the application object, its title, the two windows in their order,
-// and the event loop until the main window closes. The sort tables are built beside all that.
+// and the event loop until the main window closes. The sort tables are built, and the system
+// the program lives on is found, beside all that.
 // The toolkit session, made before the windows, ends after them: the windows go while the
 // toolkit that shows them is still there.
 #include <iostream>
@@ -10,12 +11,14 @@
 #include "platform/controls/Forms.h"
 #include "platform/controls/Toolkit.h"
 #include "platform/system/Collation.h"
+#include "platform/system/Host.h"
 
 int main(int argc, char* argv[]) {
     if (const std::optional<int> exitCode =
             answerCommandLine({argv, static_cast<std::size_t>(argc)}, std::cout))
         return *exitCode;
     const sys::CollationWarmUp collation;
+    const sys::HostWarmUp host;
     const ToolkitSession toolkit;
     Application->Initialize();
     Application->SetTitle("Quillfen");

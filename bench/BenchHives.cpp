@@ -61,4 +61,12 @@ void writeUserHive(const std::filesystem::path& file, std::size_t size, bool wit
     if (!out) throw std::runtime_error("could not write " + file.string());
 }
 
+void makePrefix(const std::filesystem::path& prefix, std::size_t hiveSize, bool withGameKey) {
+    std::filesystem::create_directories(prefix / "dosdevices");
+    std::filesystem::create_directories(prefix / "drive_c" / "windows");
+    std::filesystem::create_directory_symlink("../drive_c", prefix / "dosdevices" / "c:");
+    std::filesystem::create_directory_symlink("/", prefix / "dosdevices" / "z:");
+    writeUserHive(prefix / "user.reg", hiveSize, withGameKey);
+}
+
 }  // namespace bench

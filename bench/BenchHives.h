@@ -10,4 +10,7 @@ namespace bench {
 // before the last 64 KiB, so that a search must read almost all of the file to find it.
 void writeUserHive(const std::filesystem::path& file, std::size_t size, bool withGameKey);
 
+// A Wine prefix whose drive C: is its drive_c and Z: the host's root, with such a user.reg.
+void makePrefix(const std::filesystem::path& prefix, std::size_t hiveSize, bool withGameKey);
+
 }  // namespace bench

@@ -58,15 +58,6 @@ void fillFolder(const fs::path& folder, int count) {
     }
 }
 
-// A Wine prefix whose drive C: is its drive_c and Z: the host's root, with a user.reg.
-void makePrefix(const fs::path& prefix, std::size_t hiveSize, bool withGameKey) {
-    fs::create_directories(prefix / "dosdevices");
-    fs::create_directories(prefix / "drive_c" / "windows");
-    fs::create_directory_symlink("../drive_c", prefix / "dosdevices" / "c:");
-    fs::create_directory_symlink("/", prefix / "dosdevices" / "z:");
-    bench::writeUserHive(prefix / "user.reg", hiveSize, withGameKey);
-}
-
 // The folders and homes the cases run in.
 class Fixtures {
 public:
@@ -75,16 +66,18 @@ public:
         for (const char* name : {"Archive", "Downloads", "Tournament"})
             fs::create_directories(small() / name);
         fillFolder(big() / "replays", bigFolderFiles);
-        makePrefix(wineHome() / ".wine", 4096, true);
+        bench::makePrefix(wineHome() / ".wine", 4096, true);
         // Five launchers' prefixes; only the last holds the game's key.
         const fs::path launchers = launcherHome();
-        makePrefix(launchers / "Games" / "one", launcherHiveSize, false);
-        makePrefix(launchers / "Games" / "two", launcherHiveSize, false);
-        makePrefix(launchers / ".local/share/bottles/bottles/three", launcherHiveSize, false);
-        makePrefix(launchers / ".PlayOnLinux/wineprefix/four", launcherHiveSize, false);
-        makePrefix(launchers / ".steam/steam/steamapps/compatdata/5/pfx", launcherHiveSize, true);
-        makePrefix(bigHiveHome() / ".wine", launcherHiveSize, true);
-        if (huge) makePrefix(hugeHiveHome() / ".wine", hugeHiveSize, true);
+        bench::makePrefix(launchers / "Games" / "one", launcherHiveSize, false);
+        bench::makePrefix(launchers / "Games" / "two", launcherHiveSize, false);
+        bench::makePrefix(launchers / ".local/share/bottles/bottles/three", launcherHiveSize,
+                          false);
+        bench::makePrefix(launchers / ".PlayOnLinux/wineprefix/four", launcherHiveSize, false);
+        bench::makePrefix(launchers / ".steam/steam/steamapps/compatdata/5/pfx", launcherHiveSize,
+                          true);
+        bench::makePrefix(bigHiveHome() / ".wine", launcherHiveSize, true);
+        if (huge) bench::makePrefix(hugeHiveHome() / ".wine", hugeHiveSize, true);
         for (const fs::path& home :
              {bareHome(), wineHome(), launcherHome(), bigHiveHome(), hugeHiveHome()}) {
             fs::create_directories(home);

@@ -42,6 +42,7 @@
 #include "platform/controls/Toolkit.h"
 #include "platform/controls/qt/QtToolkit.h"
 #include "platform/system/Collation.h"
+#include "platform/system/Host.h"
 
 namespace {
 
@@ -115,6 +116,7 @@ int rowsOf(QWidget* window, const char* listName) {
 [[noreturn]] void runProgram(int rows,
                              const std::function<void(long long shown, Heartbeat&)>& whenUsable) {
     const sys::CollationWarmUp collation;
+    const sys::HostWarmUp host;
     const ToolkitSession session;
     Application->Initialize();
     Application->SetTitle("Quillfen");

@@ -1,5 +1,7 @@
 #include "platform/system/Host.h"
 
+#include <future>
+#include <system_error>
 #include <utility>
 
 #include "platform/system/DriveLetters.h"
@@ -21,6 +23,9 @@ struct ProcessState {
     bool installed = false;
     Host host;
     detail::CurrentFolders folders;
+    // The host that HostWarmUp discovers, until the first service takes it.
+    std::future<Host> discovery;
+    std::string discoveredWorkingFolder;
 };
 
 ProcessState& processState() {
@@ -31,7 +36,10 @@ ProcessState& processState() {
 // A service used before start-up installed a host works on the one this process was given.
 ProcessState& installedState() {
     ProcessState& state = processState();
-    if (!state.installed) {
+    if (state.installed) return state;
+    if (state.discovery.valid()) {
+        useHost(state.discovery.get(), state.discoveredWorkingFolder);
+    } else {
         const HostEnvironment environment = HostEnvironment::ofThisProcess();
         useHost(discoverHost(environment), environment.workingFolder);
     }
@@ -54,6 +62,25 @@ void useHost(Host host, const std::string& workingFolder) {
 }
 
 const Host& currentHost() { return installedState().host; }
+
+// The environment is read here: another thread must not read it while Qt may change it.
+HostWarmUp::HostWarmUp() {
+    ProcessState& state = processState();
+    if (state.installed) return;
+    HostEnvironment environment = HostEnvironment::ofThisProcess();
+    state.discoveredWorkingFolder = environment.workingFolder;
+    try {
+        state.discovery = std::async(std::launch::async, [environment = std::move(environment)] {
+            return discoverHost(environment);
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: the first service discovers it.
+    }
+}
+
+HostWarmUp::~HostWarmUp() {
+    if (processState().discovery.valid()) processState().discovery.wait();
+}
 
 detail::CurrentFolders& detail::currentFolders() { return installedState().folders; }
 

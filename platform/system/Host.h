@@ -41,4 +41,16 @@ void useHost(Host host, const std::string& workingFolder);
 
 const Host& currentHost();
 
+// Discovers the host of this process's environment on another thread while the program starts
+// (on Linux the prefix search reads the registry of every prefix it finds), so that the first
+// service finds it ready, or waits only for the rest of it. Made once, at the start of main,
+// before any service is used; it waits for that thread as it goes.
+class HostWarmUp {
+public:
+    HostWarmUp();
+    ~HostWarmUp();
+    HostWarmUp(const HostWarmUp&) = delete;
+    HostWarmUp& operator=(const HostWarmUp&) = delete;
+};
+
 }  // namespace sys

@@ -1,5 +1,7 @@
 #include "platform/controls/qt/QtToolkit.h"
 
+#include <fontconfig/fontconfig.h>
+
 #include <QAccessible>
 #include <QApplication>
 #include <QEventLoop>
@@ -13,6 +15,8 @@
 #include <map>
 #include <memory>
 #include <stdexcept>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "platform/controls/Forms.h"
@@ -196,6 +200,28 @@ int qtArgc = 1;
 char qtName[] = "quillfen";
 char* qtArgv[] = {qtName, nullptr};
 
+// Fontconfig reads its configuration, dozens of files, when it is first asked, and Qt asks when
+// the main window measures its first text. This reads it on another thread while Qt starts;
+// fontconfig lets any thread do so, and Qt then finds it done.
+class FontConfigurationWarmUp {
+public:
+    FontConfigurationWarmUp() {
+        try {
+            loader_ = std::thread([] { FcInit(); });
+        } catch (const std::system_error&) {
+            // No thread to be had: Qt reads it when it needs it.
+        }
+    }
+    ~FontConfigurationWarmUp() {
+        if (loader_.joinable()) loader_.join();
+    }
+    FontConfigurationWarmUp(const FontConfigurationWarmUp&) = delete;
+    FontConfigurationWarmUp& operator=(const FontConfigurationWarmUp&) = delete;
+
+private:
+    std::thread loader_;
+};
+
 }  // namespace
 
 // Members go in reverse: the toolkit with its windows, then Qt.
@@ -206,8 +232,10 @@ struct ToolkitSession::State {
 
 ToolkitSession::ToolkitSession() : state_(std::make_unique<State>()) {
     if (theQtToolkit != nullptr) throw std::logic_error("the Qt toolkit is in use already");
-    if (QApplication::instance() == nullptr)
+    if (QApplication::instance() == nullptr) {
+        const FontConfigurationWarmUp fonts;
         state_->startedQt = std::make_unique<QApplication>(qtArgc, qtArgv);
+    }
     state_->toolkit = std::make_unique<QtToolkit>();
     theQtToolkit = state_->toolkit.get();
     installToolkit(theQtToolkit);
