@@ -125,8 +125,10 @@ std::error_code FolderNameIndex::readFolder(int folder, const FolderIdentity& id
     }
     errno = 0;
     bool taken = false;
+    std::string foldedEntry;
     while (const dirent* entry = ::readdir(listing.get())) {
-        const std::string foldedEntry = foldCase(entry->d_name);
+        foldedEntry = entry->d_name;
+        foldCaseInPlace(foldedEntry);
         taken = taken || foldedEntry == folded;
         read_.push_back(hashOfFolded(foldedEntry));
         removeIfStale(folder, entry->d_name);
@@ -136,6 +138,7 @@ std::error_code FolderNameIndex::readFolder(int folder, const FolderIdentity& id
     const std::error_code error = errno != 0 ? lastError() : std::error_code();
     if (changes && !error) {
         std::ranges::sort(read_);
+        read_.shrink_to_fit();
         changes_ = std::move(changes);
         owner_ = ::getpid();
         indexed_ = identity;
