@@ -19,6 +19,7 @@
 #include <string_view>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "gtest/gtest.h"
 #include "platform/system/FileCopy.h"
@@ -618,6 +619,35 @@ TEST(TargetFolderNamesTest, CopiesOfAForkedChildLeaveTheParentsNamesWhole) {
 
     EXPECT_EQ(copyHostFile(source, to / "game.w3g"), std::errc::file_exists);
     EXPECT_FALSE(fs::exists(to / "game.w3g"));
+}
+
+// Copies from several threads at once share the folder's names.
+TEST(TargetFolderNamesTest, CopiesFromSeveralThreadsSeeEveryName) {
+    const TempFolder temp;
+    const fs::path source = temp.path() / "game.w3g";
+    const fs::path to = temp.path() / "to";
+    writeFile(source, "replay");
+    writeFile(to / "TAKEN.W3G", "theirs");
+    constexpr int threads = 4;
+    constexpr int copies = 25;
+    std::vector<std::thread> copiers;
+    std::atomic<int> failures{0};
+    for (int thread = 0; thread < threads; ++thread) {
+        copiers.emplace_back([&, thread] {
+            for (int copy = 0; copy < copies; ++copy) {
+                const std::string name = std::to_string(thread) + "-" + std::to_string(copy);
+                const bool copied = !copyHostFile(source, to / (name + ".w3g"));
+                const bool refused =
+                    copyHostFile(source, to / "taken.w3g") == std::errc::file_exists;
+                if (!copied || !refused) ++failures;
+            }
+        });
+    }
+    for (std::thread& copier : copiers) copier.join();
+
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(namesIn(to).size(), std::size_t{threads * copies + 1});
+    EXPECT_EQ(readFile(to / "TAKEN.W3G"), "theirs");
 }
 
 // Another process's copy, at work in `folder` with its temporary file until it dies.
