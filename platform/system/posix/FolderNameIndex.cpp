@@ -34,8 +34,8 @@ constexpr std::uint32_t nameChanges = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN
 constexpr std::uint32_t watchLost =
     IN_Q_OVERFLOW | IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT;
 
-// Names are kept as hashes of their case-folded form: a tenth of the memory of the names, and
-// two names that share a hash only cost a reading of the folder.
+// Names are kept as hashes of their case-folded form, eight bytes a name: two names that share a
+// hash only cost a reading of the folder.
 using FoldedHash = std::size_t;
 
 FoldedHash hashOfFolded(std::string_view folded) { return std::hash<std::string_view>{}(folded); }
@@ -101,8 +101,8 @@ std::error_code FolderNameIndex::check(int folder, const std::string& name) {
     const std::scoped_lock lock(mutex_);
     // A forked child shares the descriptor with its parent, and reading it would take the
     // parent's changes. The changes are taken before the identity counts: a folder that went may
-    // have left its inode number to the one now at its path. Once the names made since outnumber
-    // those read, a reading drops those gone meanwhile, and costs little for each change.
+    // have left its inode number to the one now at its path. Names gone stay (take); once the
+    // names made since outnumber those read, a reading drops them, at little cost a change.
     const bool current = changes_ && owner_ == ::getpid() && takeChanges() &&
                          indexed_ == identity && madeSince_.size() <= read_.size();
     if (!current || mayHold(hashOfFolded(folded))) return readFolder(folder, identity, folded);
