@@ -534,7 +534,8 @@ const FolderChange folderChanges[] = {
          writeFile(folder / "GAME.W3G", "theirs");
      },
      true},
-    // More changes than inotify queues, none of them a new name: the last, which matters, is lost.
+    // More changes than inotify queues, and none of them a new name, many of which would have the
+    // folder read anyway: the last change, which matters, is lost.
     {"ChangesLost",
      [](const fs::path& folder, const fs::path&) { makeFiles(folder, inotifyQueueLength()); },
      [](const fs::path& folder, const fs::path&) {
@@ -555,10 +556,7 @@ protected:
     void SetUp() override {
         writeFile(source(), content_);
         fs::create_directories(elsewhere());
-        // More names at the first reading than any change adds, which alone would have the
-        // folder read again.
         fs::create_directories(to());
-        makeFiles(to(), 10);
     }
 
     TempFolder temp_;
@@ -609,7 +607,6 @@ TEST(TargetFolderNamesTest, CopiesOfAForkedChildLeaveTheParentsNamesWhole) {
     const fs::path to = temp.path() / "to";
     writeFile(source, "replay");
     fs::create_directories(to);
-    makeFiles(to, 10);
     ASSERT_FALSE(copyHostFile(source, to / "first.w3g"));
 
     inAnotherProcess([&] {

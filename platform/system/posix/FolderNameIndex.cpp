@@ -34,6 +34,9 @@ constexpr std::uint32_t nameChanges = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN
 constexpr std::uint32_t watchLost =
     IN_Q_OVERFLOW | IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT;
 
+// The folder is read again once more names than it had (and than this) were made in it.
+constexpr std::size_t namesMadeBeforeAReading = 1024;
+
 // Names are kept as hashes of their case-folded form, eight bytes a name: two names that share a
 // hash only cost a reading of the folder.
 using FoldedHash = std::size_t;
@@ -102,9 +105,11 @@ std::error_code FolderNameIndex::check(int folder, const std::string& name) {
     // A forked child shares the descriptor with its parent, and reading it would take the
     // parent's changes. The changes are taken before the identity counts: a folder that went may
     // have left its inode number to the one now at its path. Names gone stay (take); once the
-    // names made since outnumber those read, a reading drops them, at little cost a change.
+    // names made since outnumber those read, and a few more, a reading drops them, at little
+    // cost a change (a new watch costs milliseconds to end).
     const bool current = changes_ && owner_ == ::getpid() && takeChanges() &&
-                         indexed_ == identity && madeSince_.size() <= read_.size();
+                         indexed_ == identity &&
+                         madeSince_.size() <= std::max(read_.size(), namesMadeBeforeAReading);
     if (!current || mayHold(hashOfFolded(folded))) return readFolder(folder, identity, folded);
     sweepTemporaryFiles(folder);
     return {};
