@@ -34,7 +34,8 @@ constexpr std::uint32_t nameChanges = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN
 constexpr std::uint32_t watchLost =
     IN_Q_OVERFLOW | IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT;
 
-// The folder is read again once more names than it had (and than this) were made in it.
+// A small folder is read again only after this many new names: a reading ends the inotify
+// instance of the last one, which takes milliseconds.
 constexpr std::size_t namesMadeBeforeAReading = 1024;
 
 // Names are kept as hashes of their case-folded form, eight bytes a name: two names that share a
@@ -104,9 +105,8 @@ std::error_code FolderNameIndex::check(int folder, const std::string& name) {
     const std::scoped_lock lock(mutex_);
     // A forked child shares the descriptor with its parent, and reading it would take the
     // parent's changes. The changes are taken before the identity counts: a folder that went may
-    // have left its inode number to the one now at its path. Names gone stay (take); once the
-    // names made since outnumber those read, and a few more, a reading drops them, at little
-    // cost a change (a new watch costs milliseconds to end).
+    // have left its inode number to the one now at its path. Names gone stay (take): once the
+    // names made since outnumber those read, a reading drops them, at little cost a change.
     const bool current = changes_ && owner_ == ::getpid() && takeChanges() &&
                          indexed_ == identity &&
                          madeSince_.size() <= std::max(read_.size(), namesMadeBeforeAReading);
