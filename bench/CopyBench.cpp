@@ -1,12 +1,16 @@
 // Copying a replay through copyFileNoOverwrite, against its floor: a plain read/write loop
 // with fsync into a new file of the same folder, as cp and sync do it. Each iteration copies
 // to a fresh name; the copy is removed outside the timed part. The second argument is the
-// number of files already in the target folder (a replay folder of 100,000 files).
+// number of files already in the target folder (a replay folder of 100,000 files). The copy
+// reads the names of a folder at the first copy into it, which firstCopyFileNoOverwrite times.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
+#include <cstdint>
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -52,13 +56,16 @@ std::size_t sizeOf(const benchmark::State& state) {
 
 int filesThere(const benchmark::State& state) { return static_cast<int>(state.range(1)); }
 
-// Times `copy(source, target)` into fresh target names, removing each copy untimed.
+// Times `copy(source, target)` into fresh target names, removing each copy untimed. The copies
+// take turns among `folders`.
 template <typename Copy>
-void runCopies(benchmark::State& state, const CopyFolders& folders, Copy copy) {
+void runCopies(benchmark::State& state, std::initializer_list<const CopyFolders*> folders,
+               Copy copy) {
     int count = 0;
     for (auto _ : state) {
-        const fs::path target = folders.target() / ("copy" + std::to_string(++count) + ".w3g");
-        if (!copy(folders.source(), target)) {
+        const CopyFolders& these = *folders.begin()[count % folders.size()];
+        const fs::path target = these.target() / ("copy" + std::to_string(++count) + ".w3g");
+        if (!copy(these.source(), target)) {
             state.SkipWithError("copy failed");
             break;
         }
@@ -69,13 +76,41 @@ void runCopies(benchmark::State& state, const CopyFolders& folders, Copy copy) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * sizeOf(state)));
 }
 
+bool copyFileNoOverwriteOf(const fs::path& source, const fs::path& target) {
+    return !sys::copyFileNoOverwrite(bench::windowsPathOf(source), bench::windowsPathOf(target));
+}
+
 void copyFileNoOverwrite(benchmark::State& state) {
     bench::useBareHost();
     const CopyFolders folders(sizeOf(state), filesThere(state));
-    runCopies(state, folders, [](const fs::path& source, const fs::path& target) {
-        return !sys::copyFileNoOverwrite(bench::windowsPathOf(source),
-                                         bench::windowsPathOf(target));
-    });
+    runCopies(state, {&folders}, copyFileNoOverwriteOf);
+}
+
+std::int64_t heapInUse() { return static_cast<std::int64_t>(::mallinfo2().uordblks); }
+
+// The heap that the copy keeps for the names of the folder it copied into, as keptBytes: the
+// heap in use after a copy into `folders`, less that after a copy into an empty folder.
+void countHeapKept(benchmark::State& state, const CopyFolders& folders) {
+    const CopyFolders empty(sizeOf(state), 0);
+    const auto copyAndRemove = [](const CopyFolders& into) {
+        const fs::path target = into.target() / "kept.w3g";
+        const bool copied = copyFileNoOverwriteOf(into.source(), target);
+        fs::remove(target);
+        return copied;
+    };
+    const std::int64_t small = copyAndRemove(empty) ? heapInUse() : 0;
+    const std::int64_t kept = copyAndRemove(folders) ? heapInUse() - small : 0;
+    state.counters["keptBytes"] = static_cast<double>(kept);
+}
+
+// A copy into a folder that the last copy did not go into: each copy goes into the other of two
+// folders of the same size.
+void firstCopyFileNoOverwrite(benchmark::State& state) {
+    bench::useBareHost();
+    const CopyFolders folders(sizeOf(state), filesThere(state));
+    const CopyFolders others(sizeOf(state), filesThere(state));
+    countHeapKept(state, folders);
+    runCopies(state, {&folders, &others}, copyFileNoOverwriteOf);
 }
 
 bool readWriteFsync(const fs::path& source, const fs::path& target) {
@@ -93,7 +128,7 @@ bool readWriteFsync(const fs::path& source, const fs::path& target) {
 
 void readWriteFsyncFloor(benchmark::State& state) {
     const CopyFolders folders(sizeOf(state), filesThere(state));
-    runCopies(state, folders, readWriteFsync);
+    runCopies(state, {&folders}, readWriteFsync);
 }
 
 // Sizes in MiB and files already there; each case next to its floor.
@@ -103,5 +138,9 @@ BENCHMARK(copyFileNoOverwrite)->Args({256, 0})->UseRealTime()->Unit(benchmark::k
 BENCHMARK(readWriteFsyncFloor)->Args({256, 0})->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(copyFileNoOverwrite)->Args({1, 100'000})->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(readWriteFsyncFloor)->Args({1, 100'000})->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(firstCopyFileNoOverwrite)
+    ->Args({1, 100'000})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

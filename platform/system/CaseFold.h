@@ -44,10 +44,10 @@ constexpr char32_t lowerTwoByte(char32_t c) {
 
 // File names compare as Windows compares them: without regard to case. The letters of the
 // Latin, Greek and Cyrillic alphabets fold to lower case; every other byte, including those of
-// a name that is not valid UTF-8, stands for itself. Folding never changes a name's length.
-inline std::string foldCase(std::string_view name) {
+// a name that is not valid UTF-8, stands for itself. Folding never changes a name's length, so
+// it can be done where the name stands: a loop over many names keeps one buffer.
+inline void foldCaseInPlace(std::string& folded) {
     using namespace case_fold_detail;
-    std::string folded(name);
     for (std::size_t i = 0; i < folded.size(); ++i) {
         if (utf8CharacterLength(folded, i) == 2) {
             const auto lead = static_cast<unsigned char>(folded[i]);
@@ -60,6 +60,11 @@ inline std::string foldCase(std::string_view name) {
             folded[i] = toLowerAscii(folded[i]);
         }
     }
+}
+
+inline std::string foldCase(std::string_view name) {
+    std::string folded(name);
+    foldCaseInPlace(folded);
     return folded;
 }
 

@@ -50,7 +50,7 @@ std::error_code copyFileNoOverwrite(std::string_view existingFile, std::string_v
     if (namesFolder(newFile)) return std::make_error_code(std::errc::is_a_directory);
     const auto source = toHostPath(existingFile);
     // Only the target's folder is resolved here: the host copy looks its name up, in any case,
-    // in the one reading of the folder that also makes sure no file has it.
+    // among the folder's names, which also makes sure no file has it.
     const auto [folder, name] = splitTarget(newFile);
     auto target = toHostPath(folder);
     if (!source || !target) return std::make_error_code(std::errc::no_such_file_or_directory);

@@ -27,6 +27,28 @@ TEST_F(CopyEndToEnd, CopiesTheSelectedReplayIntoTheGamesReplayFolderOnce) {
     EXPECT_TRUE(program().running());
 }
 
+// The game (or anything else) saves into the replay folder while the program runs: the next
+// copy sees that name in any case, and sees it gone once it is removed.
+TEST_F(CopyEndToEnd, ANameSavedMeanwhileInAnotherCaseRefusesTheCopyUntilItGoes) {
+    const std::string window = startAndWaitForMainWindow();
+    clickFile(window, 0);
+    clickCopy(window);
+    ASSERT_TRUE(eventually([&] { return fs::exists(gameReplays() / "alpha.w3g"); }));
+    testing_support::writeFile(gameReplays() / "BETA.W3G", "saved by the game");
+
+    clickFile(window, 1);
+    clickCopy(window);
+    ASSERT_TRUE(answerMessageBox()) << "a copy onto a name taken in another case was let through";
+    EXPECT_EQ(readFile(gameReplays() / "BETA.W3G"), "saved by the game");
+    EXPECT_FALSE(fs::exists(gameReplays() / "beta.w3g"));
+
+    fs::remove(gameReplays() / "BETA.W3G");
+    clickCopy(window);
+    ASSERT_TRUE(eventually([&] { return fs::exists(gameReplays() / "beta.w3g"); }));
+    EXPECT_EQ(readFile(gameReplays() / "beta.w3g"), readFile(replays() / "beta.w3g"));
+    EXPECT_FALSE(desktop().waitForWindow(messageBoxTitle, 1s)) << "a successful copy is silent";
+}
+
 TEST_F(CopyEndToEnd, AFolderPickedInTheChooserBecomesTheDestination) {
     fs::create_directories(replays() / "Picked");
     const std::string window = startAndWaitForMainWindow();

@@ -8,17 +8,23 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iostream>
 #include <random>
 #include <set>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "gtest/gtest.h"
 #include "platform/system/FileCopy.h"
 #include "platform/system/posix/HostFileCopy.h"
+#include "platform/system/posix/HostFiles.h"
 #include "tests/support/FakeHost.h"
 #include "tests/support/FileSystemFixtures.h"
 
@@ -428,6 +434,286 @@ TEST(HostCopyKillTest, CopiesKilledAtAnyMomentLeaveNothingForLong) {
 
     ASSERT_FALSE(copyHostFile(source, to / "last.w3g", TemporaryFile::Anonymous));
     for (const std::string& name : namesIn(to)) EXPECT_FALSE(name.starts_with(".")) << name;
+}
+
+// Runs `work` in a child process, and waits for it to end well.
+void inAnotherProcess(const std::function<void()>& work) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        work();
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+std::string fillerName(int i) { return "filler " + std::to_string(i) + ".w3g"; }
+
+// Makes `count` empty files in `folder`.
+void makeFiles(const fs::path& folder, int count) {
+    for (int i = 0; i < count; ++i) {
+        const fs::path file = folder / fillerName(i);
+        ASSERT_EQ(::close(::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644)), 0);
+    }
+}
+
+int inotifyQueueLength() {
+    std::ifstream limit("/proc/sys/fs/inotify/max_queued_events");
+    int events = 0;
+    return limit >> events ? events : 0;
+}
+
+// What happens to the target folder between two copies: what `before` leaves there before the
+// first copy, and what `change` does after it. `elsewhere` is a folder beside it. The second
+// copy, to "game.w3g", fails when the folder then holds that name in another case.
+struct FolderChange {
+    const char* name;
+    std::function<void(const fs::path& folder, const fs::path& elsewhere)> before;
+    std::function<void(const fs::path& folder, const fs::path& elsewhere)> change;
+    bool refused;
+};
+
+std::string nameOfFolderChange(const testing::TestParamInfo<FolderChange>& change) {
+    return change.param.name;
+}
+
+const FolderChange folderChanges[] = {
+    {"MadeByAnotherProcess",
+     {},
+     [](const fs::path& folder, const fs::path&) {
+         inAnotherProcess([&] { writeFile(folder / "GAME.W3G", "theirs"); });
+     },
+     true},
+    {"RenamedIntoTheFolder",
+     {},
+     [](const fs::path& folder, const fs::path& elsewhere) {
+         writeFile(elsewhere / "theirs.w3g", "theirs");
+         fs::rename(elsewhere / "theirs.w3g", folder / "Game.w3g");
+     },
+     true},
+    {"RenamedInTheFolder",
+     [](const fs::path& folder, const fs::path&) { writeFile(folder / "other.w3g", "theirs"); },
+     [](const fs::path& folder, const fs::path&) {
+         fs::rename(folder / "other.w3g", folder / "GAME.w3g");
+     },
+     true},
+    {"LinkedIntoTheFolder",
+     {},
+     [](const fs::path& folder, const fs::path& elsewhere) {
+         writeFile(elsewhere / "theirs.w3g", "theirs");
+         fs::create_hard_link(elsewhere / "theirs.w3g", folder / "gAME.w3g");
+     },
+     true},
+    {"MadeAsAFolder",
+     {},
+     [](const fs::path& folder, const fs::path&) { fs::create_directory(folder / "Game.W3G"); },
+     true},
+    {"DeletedSince",
+     [](const fs::path& folder, const fs::path&) { writeFile(folder / "GAME.W3G", "theirs"); },
+     [](const fs::path& folder, const fs::path&) { fs::remove(folder / "GAME.W3G"); }, false},
+    {"RenamedAwaySince",
+     [](const fs::path& folder, const fs::path&) { writeFile(folder / "GAME.W3G", "theirs"); },
+     [](const fs::path& folder, const fs::path& elsewhere) {
+         fs::rename(folder / "GAME.W3G", elsewhere / "GAME.W3G");
+     },
+     false},
+    {"FolderReplacedByAnother",
+     {},
+     [](const fs::path& folder, const fs::path& elsewhere) {
+         writeFile(elsewhere / "new" / "GAME.W3G", "theirs");
+         fs::rename(folder, elsewhere / "old");
+         fs::rename(elsewhere / "new", folder);
+     },
+     true},
+    {"FolderMadeAgain",
+     {},
+     [](const fs::path& folder, const fs::path&) {
+         fs::remove_all(folder);
+         writeFile(folder / "GAME.W3G", "theirs");
+     },
+     true},
+    // More changes than inotify queues, and none of them a new name, many of which would have the
+    // folder read anyway: the last change, which matters, is lost.
+    {"ChangesLost",
+     [](const fs::path& folder, const fs::path&) { makeFiles(folder, inotifyQueueLength()); },
+     [](const fs::path& folder, const fs::path&) {
+         for (int i = 0; i < inotifyQueueLength(); ++i) fs::remove(folder / fillerName(i));
+         writeFile(folder / "GAME.W3G", "theirs");
+     },
+     true},
+};
+
+// The target folder's names are kept between copies, so these copies follow one another into
+// one folder.
+class TargetFolderChangeTest : public testing::TestWithParam<FolderChange> {
+protected:
+    fs::path to() const { return temp_.path() / "to"; }
+    fs::path elsewhere() const { return temp_.path() / "elsewhere"; }
+    fs::path source() const { return temp_.path() / "game.w3g"; }
+
+    void SetUp() override {
+        writeFile(source(), content_);
+        fs::create_directories(elsewhere());
+        fs::create_directories(to());
+    }
+
+    TempFolder temp_;
+    const std::string content_ = patterned(64 << 10);
+};
+
+INSTANTIATE_TEST_SUITE_P(Changes, TargetFolderChangeTest, testing::ValuesIn(folderChanges),
+                         nameOfFolderChange);
+
+TEST_P(TargetFolderChangeTest, TheNextCopySeesTheChange) {
+    const FolderChange& change = GetParam();
+    if (std::string_view(change.name) == "ChangesLost" && inotifyQueueLength() == 0)
+        GTEST_SKIP() << "no inotify queue length to exceed";
+    if (change.before) change.before(to(), elsewhere());
+    ASSERT_FALSE(copyHostFile(source(), to() / "first.w3g"));
+    change.change(to(), elsewhere());
+    const auto before = namesIn(to());
+
+    const std::error_code error = copyHostFile(source(), to() / "game.w3g");
+
+    if (change.refused) {
+        EXPECT_EQ(error, std::errc::file_exists) << error.message();
+        EXPECT_EQ(namesIn(to()), before);
+    } else {
+        ASSERT_FALSE(error) << error.message();
+        EXPECT_EQ(readFile(to() / "game.w3g"), content_);
+    }
+}
+
+// The names kept are those of one folder: a copy into another reads that one.
+TEST(TargetFolderNamesTest, ACopyIntoAnotherFolderSeesItsNames) {
+    const TempFolder temp;
+    writeFile(temp.path() / "game.w3g", "replay");
+    fs::create_directories(temp.path() / "one");
+    writeFile(temp.path() / "two" / "GAME.W3G", "theirs");
+
+    ASSERT_FALSE(copyHostFile(temp.path() / "game.w3g", temp.path() / "one" / "first.w3g"));
+    EXPECT_EQ(copyHostFile(temp.path() / "game.w3g", temp.path() / "two" / "game.w3g"),
+              std::errc::file_exists);
+
+    EXPECT_EQ(namesIn(temp.path() / "two"), std::set<std::string>{"GAME.W3G"});
+}
+
+// A forked child's copies keep to their own: the parent still sees the names they made.
+TEST(TargetFolderNamesTest, CopiesOfAForkedChildLeaveTheParentsNamesWhole) {
+    const TempFolder temp;
+    const fs::path source = temp.path() / "game.w3g";
+    const fs::path to = temp.path() / "to";
+    writeFile(source, "replay");
+    fs::create_directories(to);
+    ASSERT_FALSE(copyHostFile(source, to / "first.w3g"));
+
+    inAnotherProcess([&] {
+        if (copyHostFile(source, to / "GAME.W3G") || copyHostFile(source, to / "second.w3g"))
+            ::_exit(1);
+    });
+
+    EXPECT_EQ(copyHostFile(source, to / "game.w3g"), std::errc::file_exists);
+    EXPECT_FALSE(fs::exists(to / "game.w3g"));
+}
+
+// Copies from several threads at once share the folder's names.
+TEST(TargetFolderNamesTest, CopiesFromSeveralThreadsSeeEveryName) {
+    const TempFolder temp;
+    const fs::path source = temp.path() / "game.w3g";
+    const fs::path to = temp.path() / "to";
+    writeFile(source, "replay");
+    writeFile(to / "TAKEN.W3G", "theirs");
+    constexpr int threads = 4;
+    constexpr int copies = 25;
+    std::vector<std::thread> copiers;
+    std::atomic<int> failures{0};
+    for (int thread = 0; thread < threads; ++thread) {
+        copiers.emplace_back([&, thread] {
+            for (int copy = 0; copy < copies; ++copy) {
+                const std::string name = std::to_string(thread) + "-" + std::to_string(copy);
+                const bool copied = !copyHostFile(source, to / (name + ".w3g"));
+                const bool refused =
+                    copyHostFile(source, to / "taken.w3g") == std::errc::file_exists;
+                if (!copied || !refused) ++failures;
+            }
+        });
+    }
+    for (std::thread& copier : copiers) copier.join();
+
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(namesIn(to).size(), std::size_t{threads * copies + 1});
+    EXPECT_EQ(readFile(to / "TAKEN.W3G"), "theirs");
+}
+
+// Another process's copy, at work in `folder` with its temporary file until it dies.
+class CopyOfAnotherProcess {
+public:
+    explicit CopyOfAnotherProcess(const fs::path& folder) {
+        int made[2];
+        if (::pipe(made) != 0 || (child_ = ::fork()) < 0) {
+            ADD_FAILURE() << "no process for the copy: " << std::strerror(errno);
+            return;
+        }
+        if (child_ == 0) {
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            const sys::FileDescriptor open(::open(folder.c_str(), O_RDONLY | O_DIRECTORY));
+            sys::NamedTemporaryFile file;
+            const char created = file.create(open.get(), 0644) ? 'n' : 'y';
+            if (::write(made[1], &created, 1) != 1) ::_exit(1);
+            for (;;) ::pause();
+        }
+        char created = 'n';
+        EXPECT_EQ(::read(made[0], &created, 1), 1);
+        EXPECT_EQ(created, 'y');
+        ::close(made[0]);
+        ::close(made[1]);
+    }
+    ~CopyOfAnotherProcess() { die(); }
+    CopyOfAnotherProcess(const CopyOfAnotherProcess&) = delete;
+    CopyOfAnotherProcess& operator=(const CopyOfAnotherProcess&) = delete;
+
+    void die() {
+        if (child_ <= 0) return;
+        ::kill(child_, SIGKILL);
+        ::waitpid(std::exchange(child_, -1), nullptr, 0);
+    }
+
+private:
+    pid_t child_ = -1;
+};
+
+std::set<std::string> temporaryNamesIn(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const std::string& name : namesIn(folder))
+        if (name.starts_with(".quillfen-")) names.insert(name);
+    return names;
+}
+
+// A copy that dies leaves its temporary file; the next copy into the folder removes it, whether
+// it was there when the folder was last read or came since, and leaves those of copies at work.
+TEST(TargetFolderTemporaryFilesTest, TheNextCopyRemovesWhatDeadCopiesLeft) {
+    const TempFolder temp;
+    const fs::path source = temp.path() / "game.w3g";
+    const fs::path to = temp.path() / "to";
+    writeFile(source, "replay");
+    fs::create_directories(to);
+    CopyOfAnotherProcess atWorkAtTheReading(to);
+    ASSERT_FALSE(copyHostFile(source, to / "first.w3g"));
+    ASSERT_EQ(temporaryNamesIn(to).size(), 1u) << "the file of a copy at work was removed";
+    atWorkAtTheReading.die();
+    CopyOfAnotherProcess(to).die();
+    const std::set<std::string> deadOnes = temporaryNamesIn(to);
+    const CopyOfAnotherProcess stillAtWork(to);
+    std::set<std::string> stillAtWorks = temporaryNamesIn(to);
+    for (const std::string& name : deadOnes) stillAtWorks.erase(name);
+    ASSERT_EQ(deadOnes.size(), 2u);
+    ASSERT_EQ(stillAtWorks.size(), 1u);
+
+    ASSERT_FALSE(copyHostFile(source, to / "second.w3g"));
+
+    EXPECT_EQ(temporaryNamesIn(to), stillAtWorks);
 }
 
 class SmallFileSystemTest : public HostCopyTest {

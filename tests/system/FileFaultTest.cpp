@@ -7,12 +7,15 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/fs.h>
+#include <linux/magic.h>
 #include <sys/ioctl.h>
 #include <sys/syscall.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <set>
@@ -35,6 +38,9 @@ struct Faults {
     bool keepTemporaryNames = false;  // the hidden temporary names can't be removed
     bool noKernelCopy = false;        // neither reflinks nor copy_file_range
     bool writesTakeNothing = false;   // write() returns 0
+    bool noInotify = false;           // inotify_init1() fails, as at the limit of instances
+    bool noWatchesLeft = false;       // inotify_add_watch() fails, as at the limit of watches
+    bool onNetworkShare = false;      // fstatfs() tells of NFS, changed by other machines too
     int writes = 0;                   // write() calls while writesTakeNothing
     int folderReadings = 0;           // opendir() and fdopendir() calls
     int fsyncs = 0;                   // fsync() and fdatasync() calls
@@ -125,6 +131,28 @@ DIR* fdopendir(int fd) {
     ++faults.folderReadings;
     static const auto next = reinterpret_cast<DIR* (*)(int)>(::dlsym(RTLD_NEXT, "fdopendir"));
     return next(fd);
+}
+
+int inotify_init1(int flags) noexcept {
+    if (faults.noInotify) {
+        errno = EMFILE;
+        return -1;
+    }
+    return static_cast<int>(::syscall(SYS_inotify_init1, flags));
+}
+
+int inotify_add_watch(int fd, const char* path, std::uint32_t mask) noexcept {
+    if (faults.noWatchesLeft) {
+        errno = ENOSPC;
+        return -1;
+    }
+    return static_cast<int>(::syscall(SYS_inotify_add_watch, fd, path, mask));
+}
+
+int fstatfs(int fd, struct statfs* status) noexcept {
+    const int result = static_cast<int>(::syscall(SYS_fstatfs, fd, status));
+    if (result == 0 && faults.onNetworkShare) status->f_type = NFS_SUPER_MAGIC;
+    return result;
 }
 
 int fsync(int fd) {
@@ -246,6 +274,52 @@ TEST(FileCopyFolderReadingTest, TheTargetFolderIsReadOnce) {
         sys::copyFileNoOverwrite(R"(C:\Replays\Ladder.w3g)", R"(C:\Games\replay\/Ladder.w3g)"));
 
     EXPECT_EQ(faults.folderReadings, 1);
+}
+
+// The folder's names, once read, serve the copies that follow; a name they may hold is made
+// sure of by reading the folder again.
+TEST_F(HostCopyFaultTest, CopiesIntoAnUnchangedFolderReadItOnce) {
+    for (int i = 0; i < 1000; ++i) writeFile(to() / ("replay " + std::to_string(i) + ".w3g"), "");
+    faults.folderReadings = 0;
+
+    ASSERT_FALSE(copyHostFile(source(), to() / "first.w3g"));
+    ASSERT_FALSE(copyHostFile(source(), to() / "second.w3g"));
+    ASSERT_FALSE(copyHostFile(source(), to() / "third.w3g"));
+    EXPECT_EQ(faults.folderReadings, 1);
+
+    EXPECT_EQ(copyHostFile(source(), to() / "REPLAY 7.W3G"), std::errc::file_exists);
+    EXPECT_EQ(faults.folderReadings, 2);
+}
+
+// Why no watch would tell of every change in the target folder.
+struct NoWatch {
+    const char* name;
+    bool Faults::*fault;
+};
+
+std::string nameOfNoWatch(const testing::TestParamInfo<NoWatch>& noWatch) {
+    return noWatch.param.name;
+}
+
+class NoWatchTest : public HostCopyFaultTest, public testing::WithParamInterface<NoWatch> {};
+
+INSTANTIATE_TEST_SUITE_P(Faults, NoWatchTest,
+                         testing::Values(NoWatch{"NoInotify", &Faults::noInotify},
+                                         NoWatch{"NoWatchesLeft", &Faults::noWatchesLeft},
+                                         NoWatch{"NetworkShare", &Faults::onNetworkShare}),
+                         nameOfNoWatch);
+
+TEST_P(NoWatchTest, EveryCopyReadsTheFolder) {
+    faults.*GetParam().fault = true;
+    faults.folderReadings = 0;
+
+    ASSERT_FALSE(copyHostFile(source(), to() / "first.w3g"));
+    writeFile(to() / "GAME.W3G", "theirs");
+    EXPECT_EQ(copyHostFile(source(), to() / "game.w3g"), std::errc::file_exists);
+    ASSERT_FALSE(copyHostFile(source(), to() / "second.w3g"));
+
+    EXPECT_EQ(faults.folderReadings, 3);
+    EXPECT_EQ(readFile(to() / "GAME.W3G"), "theirs");
 }
 
 // Only the replacement's content must be on disk before it takes the file's name; four

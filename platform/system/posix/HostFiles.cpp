@@ -72,12 +72,6 @@ constexpr std::string_view temporaryPrefix = ".quillfen-";
 constexpr std::string_view temporarySuffix = ".tmp";
 constexpr std::size_t temporaryNameLength = temporaryPrefix.size() + 16 + temporarySuffix.size();
 
-// Whether `name` is one that a NamedTemporaryFile takes.
-bool isTemporaryName(std::string_view name) {
-    return name.size() == temporaryNameLength && name.starts_with(temporaryPrefix) &&
-           name.ends_with(temporarySuffix);
-}
-
 bool sameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
@@ -140,6 +134,11 @@ std::error_code NamedTemporaryFile::takeFreeName(const std::string& name) {
     // name of it, so that is reported; the file keeps its name, as taking that away would leave
     // the hidden one as its only name.
     return remove();
+}
+
+bool isTemporaryName(std::string_view name) {
+    return name.size() == temporaryNameLength && name.starts_with(temporaryPrefix) &&
+           name.ends_with(temporarySuffix);
 }
 
 void removeIfStale(int folder, const char* name) {

@@ -90,6 +90,9 @@ private:
     FileDescriptor lock_;  // the same open file, holding its lock after closeFile
 };
 
+// Whether `name` is one that a NamedTemporaryFile takes.
+bool isTemporaryName(std::string_view name);
+
 // Removes the temporary file `name` from `folder` when no NamedTemporaryFile holds it: its
 // creator is gone. Anything else of that name is left alone.
 void removeIfStale(int folder, const char* name);
