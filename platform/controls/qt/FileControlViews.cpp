@@ -193,6 +193,11 @@ public:
 protected:
     Control& control() { return control_; }
 
+    // Qt would follow the row under a resting pointer at each step the list scrolls: it asks the
+    // X server where the pointer is and repaints the row it leaves and the one it comes to,
+    // though a row looks the same under the pointer. The list has no more rows to fetch.
+    void verticalScrollbarValueChanged(int /*value*/) override {}
+
     // A window minimised or restored keeps its rows.
     void showEvent(QShowEvent* event) override {
         QListView::showEvent(event);
