@@ -341,6 +341,32 @@ TEST_F(FileControlViewsTest, AnArrowKeyThatScrollsPaintsOnlyTheRowsItChanges) {
         << region.painted.boundingRect().bottom() << " of " << rows.height();
 }
 
+// As the system's list boxes, a list shows its selection alike whether its window is active or
+// not, so a window that another one takes the activation from repaints none of its rows.
+TEST_F(FileControlViewsTest, ListsLookAndStayTheSameWhenTheirWindowIsNoLongerActive) {
+    folders->SetDirectory("C:\\Games\\Replays");
+    ASSERT_TRUE(showsRows(*fileView, 2));
+    files->SetItemIndex(1);
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    folderView->setFocus();
+    QTest::qWait(50);
+    const PaintedRegion region(*fileView->viewport());
+
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    QTest::qWait(50);
+
+    EXPECT_TRUE(region.painted.isEmpty());
+    for (const QPalette::ColorRole role :
+         {QPalette::Base, QPalette::Text, QPalette::Highlight, QPalette::HighlightedText})
+        EXPECT_EQ(fileView->palette().color(QPalette::Inactive, role),
+                  fileView->palette().color(QPalette::Active, role))
+            << role;
+}
+
 TEST_F(FileControlViewsTest, LargeFolderIsOneModelWithoutWidgetsPerItem) {
     constexpr int fileCount = 100'000;
     const auto big = host.driveC() / "Big";

@@ -5,6 +5,7 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QListView>
+#include <QPalette>
 #include <QScopedValueRollback>
 #include <QShowEvent>
 #include <QStyledItemDelegate>
@@ -25,7 +26,7 @@ constexpr int levelIndent = 8;
 constexpr int levelRole = Qt::UserRole;
 
 // The items of a list control, read where the control keeps them: a folder of 100,000 files is
-// not copied, and only the rows on screen are ever asked for. While the list is hidden it has
+// not copied, and only the rows on screen are ever asked for. Until the list first shows it has
 // no rows and asks for no items, so that a window built ahead reads no folder before it shows.
 template <typename Control>
 class ControlItemsModel : public QAbstractListModel {
@@ -39,9 +40,9 @@ public:
         endResetModel();
     }
 
-    void setListing(bool listing) {
-        if (listing == listing_) return;
-        listing_ = listing;
+    void startListing() {
+        if (listing_) return;
+        listing_ = true;
         reload();
     }
 
@@ -198,14 +199,19 @@ protected:
     // though a row looks the same under the pointer. The list has no more rows to fetch.
     void verticalScrollbarValueChanged(int /*value*/) override {}
 
-    // A window minimised or restored keeps its rows.
+    // Qt repaints every row when the window becomes active or inactive, which changes nothing
+    // in a list that looks the same either way.
+    bool viewportEvent(QEvent* event) override {
+        const bool activation =
+            event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate;
+        if (activation && palette().isEqual(QPalette::Active, QPalette::Inactive))
+            return QAbstractScrollArea::viewportEvent(event);
+        return QListView::viewportEvent(event);
+    }
+
     void showEvent(QShowEvent* event) override {
         QListView::showEvent(event);
-        if (!event->spontaneous()) setListing(true);
-    }
-    void hideEvent(QHideEvent* event) override {
-        QListView::hideEvent(event);
-        if (!event->spontaneous()) setListing(false);
+        startListing();
     }
 
     // Qt makes the first row current (the focus frame) when the list takes the focus with
@@ -221,19 +227,32 @@ protected:
     }
 
 private:
-    void setListing(bool listing) {
+    void startListing() {
         const QScopedValueRollback following(followingControl_, true);
-        model_->setListing(listing);
+        model_->startListing();
         showSelection();
     }
 
     void applyAppearance() {
         applyControl(*this, control_);
+        lookTheSameWhenInactive();
         // The pictures come in 16 pixels, and in 12 for shorter rows.
         const int iconSide = control_.ItemHeight() < 16 ? 12 : 16;
         setIconSize({iconSide, iconSide});
         // The row height lives in the delegate; the view measures rows again.
         scheduleDelayedItemsLayout();
+    }
+
+    // As the system's list boxes, a list shows its selection alike whether its window is active
+    // or not.
+    void lookTheSameWhenInactive() {
+        QPalette colours = palette();
+        for (int role = 0; role < QPalette::NColorRoles; ++role) {
+            const auto colourRole = static_cast<QPalette::ColorRole>(role);
+            colours.setBrush(QPalette::Inactive, colourRole,
+                             colours.brush(QPalette::Active, colourRole));
+        }
+        setPalette(colours);
     }
 
     void showSelection() {
