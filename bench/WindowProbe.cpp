@@ -7,8 +7,10 @@
 //   quillfen_window_probe bare-startup        a bare Qt window of the same size
 //   quillfen_window_probe keys N ROWS         N arrow keys in the program's file list of ROWS
 //   quillfen_window_probe listwidget-keys N   N arrow keys in a QListWidget of as many rows
-//   quillfen_window_probe chooser ROWS        opening the program's folder chooser
-//   quillfen_window_probe dialog              opening a bare QDialog of the same size
+//   quillfen_window_probe chooser ROWS        opening the program's folder chooser, half a
+//                                             second after the main window is usable
+//   quillfen_window_probe dialog              opening a bare QDialog of the same size, as
+//                                             long after its main window shows
 //   quillfen_window_probe enter NAME ROWS     double-click into subfolder NAME of ROWS replays
 //                                             from a folder without replays
 //   quillfen_window_probe fsmodel-enter NAME ROWS   the same in a QFileSystemModel view of
@@ -229,11 +231,15 @@ long long perKey(QAbstractItemView* list, int count) {
     std::_Exit(1);
 }
 
+// A person clicks a button half a second after the window appears at the soonest: the window
+// is opened that long after it is usable.
+constexpr int personsClickMs = 500;
+
 // From the call that opens the window to the window exposed and answering.
 [[noreturn]] void timeOpening(const std::function<QWidget*()>& windowOf,
                               const std::function<void()>& open) {
     Heartbeat heartbeat;
-    QTimer::singleShot(0, [&] {
+    QTimer::singleShot(personsClickMs, [&] {
         const long long start = now();
         heartbeat.onTick = [&, start] {
             if (exposed(windowOf())) report(word("open", now() - start));

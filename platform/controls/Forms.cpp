@@ -113,20 +113,26 @@ TApplication::TApplication() : TComponent(nullptr) {}
 void TApplication::SetTitle(std::string title) { title_ = std::move(title); }
 
 void TApplication::addForm(TForm& form) {
-    if (mainForm_ != nullptr) return;
-    mainForm_ = &form;
+    forms_.push_back(&form);
     form.FreeNotification(this);
+    if (mainForm_ == nullptr) mainForm_ = &form;
 }
 
 void TApplication::Notification(TComponent* component, TOperation operation) {
     TComponent::Notification(component, operation);
-    if (operation == TOperation::opRemove && component == mainForm_) mainForm_ = nullptr;
+    if (operation != TOperation::opRemove) return;
+    std::erase(forms_, component);
+    if (component == mainForm_) mainForm_ = nullptr;
 }
 
 void TApplication::Run() {
     if (mainForm_ == nullptr || terminated_) return;
     mainForm_->Show();
-    if (!terminated_) toolkit().runEventLoop();
+    if (terminated_) return;
+    for (TForm* form : forms_) {
+        if (form != mainForm_) toolkit().prepareForm(*form);
+    }
+    toolkit().runEventLoop();
 }
 
 void TApplication::Terminate() {

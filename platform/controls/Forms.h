@@ -3,6 +3,7 @@
 #include <exception>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/controls/Controls.h"
 
@@ -87,8 +88,9 @@ public:
     }
     TForm* MainForm() const { return mainForm_; }
 
-    // Shows the main form and runs the event loop until the main form closes or the
-    // application ends otherwise (Terminate).
+    // Shows the main form, has the toolkit prepare the other forms while the user has not yet
+    // asked for them, and runs the event loop until the main form closes or the application
+    // ends otherwise (Terminate).
     void Run();
     // Marks the application as ending and ends the event loop; no form is closed. The
     // main form's close calls it, and so does the end of the desktop session.
@@ -109,6 +111,7 @@ private:
     void addForm(TForm& form);
 
     std::string title_;
+    std::vector<TForm*> forms_;  // in the order created
     TForm* mainForm_ = nullptr;
     bool terminated_ = false;
 };

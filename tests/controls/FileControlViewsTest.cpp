@@ -2,10 +2,13 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCursor>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QListView>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QTest>
 #include <QToolTip>
 #include <QWidget>
@@ -296,6 +299,72 @@ TEST_F(FileControlViewsTest, RowsTheControlNoLongerHasShowNothing) {
         EXPECT_FALSE(fileView->model()->data(lastFile, role).isValid()) << role;
         EXPECT_FALSE(fileView->model()->data(QModelIndex(), role).isValid()) << role;
     }
+}
+
+// What a widget is asked to paint, from the time it is made.
+class PaintedRegion : public QObject {
+public:
+    explicit PaintedRegion(QWidget& widget) { widget.installEventFilter(this); }
+
+    QRegion painted;
+
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        if (event->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+};
+
+// A step past the last row shown scrolls the list by one row: the rows shown before move up as
+// they are, and only the rows whose look changed are painted, wherever the pointer rests.
+TEST_F(FileControlViewsTest, AnArrowKeyThatScrollsPaintsOnlyTheRowsItChanges) {
+    const auto replays = host.driveC() / "Games" / "Replays";
+    for (char name = 'c'; name <= 'l'; ++name)
+        writeFile(replays / (std::string(1, name) + ".w3g"), "replay");
+    folders->SetDirectory("C:\\Games\\Replays");
+    ASSERT_TRUE(showsRows(*fileView, 12));
+    QWidget& rows = *fileView->viewport();
+    const int lastShown = fileView->indexAt(QPoint(0, rows.height() - 1)).row();
+    ASSERT_GT(lastShown, 1);
+    QCursor::setPos(
+        rows.mapToGlobal(fileView->visualRect(fileView->model()->index(0, 0)).center()));
+    files->SetItemIndex(lastShown);
+    QTest::qWait(50);
+
+    const PaintedRegion region(rows);
+    pressKey(*fileView, Qt::Key_Down);
+    QTest::qWait(50);
+
+    EXPECT_EQ(files->ItemIndex(), lastShown + 1);
+    EXPECT_FALSE(region.painted.isEmpty());
+    EXPECT_FALSE(region.painted.intersects(QRect(0, 0, rows.width(), rows.height() / 2)))
+        << "painted " << region.painted.boundingRect().y() << ".."
+        << region.painted.boundingRect().bottom() << " of " << rows.height();
+}
+
+// As the system's list boxes, a list shows its selection alike whether its window is active or
+// not, so a window that another one takes the activation from repaints none of its rows.
+TEST_F(FileControlViewsTest, ListsLookAndStayTheSameWhenTheirWindowIsNoLongerActive) {
+    folders->SetDirectory("C:\\Games\\Replays");
+    ASSERT_TRUE(showsRows(*fileView, 2));
+    files->SetItemIndex(1);
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    folderView->setFocus();
+    QTest::qWait(50);
+    const PaintedRegion region(*fileView->viewport());
+
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    QTest::qWait(50);
+
+    EXPECT_TRUE(region.painted.isEmpty());
+    for (const QPalette::ColorRole role :
+         {QPalette::Base, QPalette::Text, QPalette::Highlight, QPalette::HighlightedText})
+        EXPECT_EQ(fileView->palette().color(QPalette::Inactive, role),
+                  fileView->palette().color(QPalette::Active, role))
+            << role;
 }
 
 TEST_F(FileControlViewsTest, LargeFolderIsOneModelWithoutWidgetsPerItem) {

@@ -107,6 +107,28 @@ TEST_F(FormsTest, RunShowsOnlyTheMainFormAndClosingItEndsTheLoop) {
     EXPECT_EQ(toolkit.eventLoopRuns, 1);
 }
 
+// The other windows are prepared once the main window shows, hidden; one freed before is not.
+TEST_F(FormsTest, RunPreparesTheOtherFormsAfterShowingTheMainForm) {
+    TForm* main = nullptr;
+    TForm* chooser = nullptr;
+    TForm* freed = nullptr;
+    TForm* other = nullptr;
+    application->CreateForm(main);
+    application->CreateForm(chooser);
+    application->CreateForm(freed);
+    application->CreateForm(other);
+    delete freed;
+    toolkit.whileRunning = [&] {
+        EXPECT_EQ(toolkit.prepared, (std::vector<TForm*>{chooser, other}));
+        EXPECT_EQ(toolkit.shown, std::vector<TForm*>{main});
+        EXPECT_FALSE(chooser->Visible());
+    };
+
+    application->Run();
+
+    EXPECT_EQ(toolkit.eventLoopRuns, 1);
+}
+
 TEST_F(FormsTest, AnErrorInTheCloseHandlerKeepsTheFormOpenAndShowsTheErrorBox) {
     TForm* main = nullptr;
     application->CreateForm(main);
@@ -185,6 +207,7 @@ TEST_F(FormsTest, AnApplicationEndedBeforeRunShowsNothing) {
     application->Run();
 
     EXPECT_TRUE(toolkit.shown.empty());
+    EXPECT_TRUE(toolkit.prepared.empty());
     EXPECT_EQ(toolkit.eventLoopRuns, 0);
 }
 

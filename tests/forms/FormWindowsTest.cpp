@@ -1,6 +1,6 @@
 // The program's two windows as the Qt toolkit shows them: every text whole and readable in
-// whatever style the desktop sets, Qt's own texts in Russian, and what assistive technology
-// reads of the windows and their controls.
+// whatever style the desktop sets, Qt's own texts in Russian, what assistive technology reads
+// of the windows and their controls, and the chooser built while the program waits.
 #include <gtest/gtest.h>
 
 #include <QAccessible>
@@ -10,11 +10,16 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
+#include <QTest>
+#include <QTimer>
 #include <QToolButton>
+#include <QWindow>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -311,5 +316,101 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<AccessibleCase>& control) {
         return std::string(control.param.name);
     });
+
+// --- The chooser, built while the program waits for the user -------------------------------
+
+// What the chooser's window shows of its controls.
+struct ChooserSeen {
+    bool visible = false;
+    bool modal = false;
+    bool centred = false;
+    QStringList folders;
+    int selectedFolder = -1;
+    QString drive;
+};
+
+QStringList rowsOf(const QListView& list) {
+    QStringList rows;
+    for (int row = 0; row < list.model()->rowCount(); ++row)
+        rows.append(list.model()->index(row, 0).data().toString());
+    return rows;
+}
+
+class PreparedChooser : public FormWindows {
+protected:
+    PreparedChooser() {
+        std::filesystem::create_directories(host.driveC() / "Replays" / "Picked" / "Sub");
+        application->CreateForm(Form1);
+        application->CreateForm(Form2);
+    }
+
+    // Runs the program until `whileRunning` has run, once the main window is usable and the
+    // chooser's window is there; then closes the main window.
+    void run(const std::function<void()>& whileRunning) {
+        QTimer::singleShot(0, [&] {
+            const bool prepared = QTest::qWaitFor(
+                [] { return !Form1->Edit1->Text().empty() && findView(*Form2) != nullptr; }, 5000);
+            EXPECT_TRUE(prepared) << "the chooser was not built while the program waited";
+            if (prepared) whileRunning();
+            findView(*Form1)->close();
+        });
+        application->Run();
+    }
+
+    // Opens the chooser as the button does, looks at it once its list is read, and closes it.
+    ChooserSeen openChooser() {
+        ChooserSeen seen;
+        QTimer::singleShot(0, [&] {
+            QWidget* window = findView(*Form2);
+            auto* list = findView<QListView>(*Form2->DirectoryListBox1);
+            QTest::qWaitFor([&] { return list->model()->rowCount() > 3; }, 5000);
+            const QPoint screenCentre =
+                QGuiApplication::primaryScreen()->availableGeometry().center();
+            seen = {window->isVisible(),
+                    window->windowModality() == Qt::ApplicationModal,
+                    (window->frameGeometry().center() - screenCentre).manhattanLength() <= 2,
+                    rowsOf(*list),
+                    list->selectionModel()->selectedRows().value(0).row(),
+                    findView<QComboBox>(*Form2->DriveComboBox1)->currentText()};
+            window->close();
+        });
+        Form1->SpeedButton1Click(Form1->SpeedButton1);
+        return seen;
+    }
+};
+
+// Built, styled and given its native window and owner, but never shown, and its list has asked
+// for no folder.
+TEST_F(PreparedChooser, IsBuiltHiddenWhileTheProgramWaits) {
+    run([] {
+        QWidget* window = findView(*Form2);
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_FALSE(Form2->Visible());
+        ASSERT_NE(window->windowHandle(), nullptr) << "the native window is made";
+        EXPECT_FALSE(window->windowHandle()->isVisible());
+        EXPECT_FALSE(window->windowHandle()->isExposed());
+        EXPECT_EQ(window->windowHandle()->transientParent(), findView(*Form1)->windowHandle());
+        EXPECT_EQ(findView<QListView>(*Form2->DirectoryListBox1)->model()->rowCount(), 0);
+    });
+}
+
+// The chooser's folder moved while it was hidden, and the main window's too: it opens on its
+// own folder, read as it shows.
+TEST_F(PreparedChooser, OpensCentredAndModalOnItsFolderAsItIsWhenItShows) {
+    ChooserSeen seen;
+    run([&] {
+        Form1->DirectoryListBox1->SetDirectory("C:\\");
+        Form2->DirectoryListBox1->SetDirectory("C:\\Replays\\Picked");
+        seen = openChooser();
+    });
+
+    EXPECT_TRUE(seen.visible);
+    EXPECT_TRUE(seen.modal);
+    EXPECT_TRUE(seen.centred);
+    EXPECT_EQ(seen.folders, (QStringList{"C:\\", "Replays", "Picked", "Sub"}));
+    EXPECT_EQ(seen.selectedFolder, 2);
+    EXPECT_TRUE(seen.drive.startsWith("c:")) << seen.drive.toStdString();
+    EXPECT_EQ(Form1->DirectoryListBox1->Directory(), "C:\\");
+}
 
 }  // namespace

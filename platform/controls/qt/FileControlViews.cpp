@@ -5,11 +5,15 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QListView>
+#include <QPalette>
 #include <QScopedValueRollback>
+#include <QShowEvent>
 #include <QStyledItemDelegate>
 #include <QToolTip>
 #include <algorithm>
 #include <functional>
+#include <type_traits>
+#include <utility>
 
 #include "platform/controls/FileCtrl.h"
 #include "platform/controls/qt/FileControlIcons.h"
@@ -22,10 +26,13 @@ constexpr int levelIndent = 8;
 constexpr int levelRole = Qt::UserRole;
 
 // The items of a list control, read where the control keeps them: a folder of 100,000 files is
-// not copied, and only the rows on screen are ever asked for.
+// not copied, and only the rows on screen are ever asked for. Until the list first shows it has
+// no rows and asks for no items, so that a window built ahead reads no folder before it shows.
+template <typename Control>
 class ControlItemsModel : public QAbstractListModel {
 public:
-    using QAbstractListModel::QAbstractListModel;
+    ControlItemsModel(const Control& control, QObject* parent)
+        : QAbstractListModel(parent), control_(control) {}
 
     // The control's items are already new; the views forget everything they knew of the old.
     void reload() {
@@ -33,27 +40,37 @@ public:
         endResetModel();
     }
 
+    void startListing() {
+        if (listing_) return;
+        listing_ = true;
+        reload();
+    }
+
+    int rowCount(const QModelIndex& parent) const override {
+        return parent.isValid() || !listing_ ? 0 : static_cast<int>(control_.ShownItems().size());
+    }
+
 protected:
     // The item a row shows, or null for a row the control does not have (an index kept from
     // before a change): painting must not throw into Qt's event loop.
-    template <typename Items>
-    static const typename Items::value_type* itemAt(const Items& items, const QModelIndex& index) {
-        const int row = index.row();
-        return index.isValid() && row < static_cast<int>(items.size()) ? &items[row] : nullptr;
+    using Item = std::remove_cvref_t<decltype(std::declval<Control>().ShownItems().front())>;
+    const Item* itemAt(const QModelIndex& index) const {
+        if (!index.isValid() || index.row() >= rowCount({})) return nullptr;
+        return &control_.ShownItems()[index.row()];
     }
+
+    const Control& control_;
+
+private:
+    bool listing_ = false;
 };
 
-class FolderItemsModel : public ControlItemsModel {
+class FolderItemsModel : public ControlItemsModel<TDirectoryListBox> {
 public:
-    FolderItemsModel(const TDirectoryListBox& control, QObject* parent)
-        : ControlItemsModel(parent), control_(control) {}
-
-    int rowCount(const QModelIndex& parent) const override {
-        return parent.isValid() ? 0 : static_cast<int>(control_.ShownItems().size());
-    }
+    using ControlItemsModel::ControlItemsModel;
 
     QVariant data(const QModelIndex& index, int role) const override {
-        const TDirectoryListBox::Item* item = itemAt(control_.ShownItems(), index);
+        const TDirectoryListBox::Item* item = itemAt(index);
         if (item == nullptr) return {};
         switch (role) {
             case Qt::DisplayRole:
@@ -67,22 +84,14 @@ public:
                 return {};
         }
     }
-
-private:
-    const TDirectoryListBox& control_;
 };
 
-class FileItemsModel : public ControlItemsModel {
+class FileItemsModel : public ControlItemsModel<TFileListBox> {
 public:
-    FileItemsModel(const TFileListBox& control, QObject* parent)
-        : ControlItemsModel(parent), control_(control) {}
-
-    int rowCount(const QModelIndex& parent) const override {
-        return parent.isValid() ? 0 : static_cast<int>(control_.ShownItems().size());
-    }
+    using ControlItemsModel::ControlItemsModel;
 
     QVariant data(const QModelIndex& index, int role) const override {
-        const std::string* name = itemAt(control_.ShownItems(), index);
+        const std::string* name = itemAt(index);
         if (name == nullptr) return {};
         switch (role) {
             case Qt::DisplayRole:
@@ -93,9 +102,6 @@ public:
                 return {};
         }
     }
-
-private:
-    const TFileListBox& control_;
 };
 
 // Rows of the control's item height, indented by their level.
@@ -188,6 +194,26 @@ public:
 protected:
     Control& control() { return control_; }
 
+    // Qt would follow the row under a resting pointer at each step the list scrolls: it asks the
+    // X server where the pointer is and repaints the row it leaves and the one it comes to,
+    // though a row looks the same under the pointer. The list has no more rows to fetch.
+    void verticalScrollbarValueChanged(int /*value*/) override {}
+
+    // Qt repaints every row when the window becomes active or inactive, which changes nothing
+    // in a list that looks the same either way.
+    bool viewportEvent(QEvent* event) override {
+        const bool activation =
+            event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate;
+        if (activation && palette().isEqual(QPalette::Active, QPalette::Inactive))
+            return QAbstractScrollArea::viewportEvent(event);
+        return QListView::viewportEvent(event);
+    }
+
+    void showEvent(QShowEvent* event) override {
+        QListView::showEvent(event);
+        startListing();
+    }
+
     // Qt makes the first row current (the focus frame) when the list takes the focus with
     // nothing selected; stepping from there would skip it. The first step selects it instead.
     void keyPressEvent(QKeyEvent* event) override {
@@ -201,13 +227,32 @@ protected:
     }
 
 private:
+    void startListing() {
+        const QScopedValueRollback following(followingControl_, true);
+        model_->startListing();
+        showSelection();
+    }
+
     void applyAppearance() {
         applyControl(*this, control_);
+        lookTheSameWhenInactive();
         // The pictures come in 16 pixels, and in 12 for shorter rows.
         const int iconSide = control_.ItemHeight() < 16 ? 12 : 16;
         setIconSize({iconSide, iconSide});
         // The row height lives in the delegate; the view measures rows again.
         scheduleDelayedItemsLayout();
+    }
+
+    // As the system's list boxes, a list shows its selection alike whether its window is active
+    // or not.
+    void lookTheSameWhenInactive() {
+        QPalette colours = palette();
+        for (int role = 0; role < QPalette::NColorRoles; ++role) {
+            const auto colourRole = static_cast<QPalette::ColorRole>(role);
+            colours.setBrush(QPalette::Inactive, colourRole,
+                             colours.brush(QPalette::Active, colourRole));
+        }
+        setPalette(colours);
     }
 
     void showSelection() {

@@ -188,6 +188,9 @@ void applyBounds(QWidget& widget, const TControl& control) {
 QWidget* wrapInBevel(QWidget* inner, TBevelKind kind) {
     if (kind == TBevelKind::bkNone) return inner;
     auto* frame = new QFrame(inner->parentWidget());
+    // Filled in its parent's colour, so that a change inside it repaints the frame alone and
+    // not the panel under it.
+    frame->setAutoFillBackground(true);
     // A soft bevel is a one-pixel sunken edge; the tiled and flat ones are plain lines.
     frame->setFrameStyle(kind == TBevelKind::bkSoft ? QFrame::Panel | QFrame::Sunken
                                                     : QFrame::Box | QFrame::Plain);

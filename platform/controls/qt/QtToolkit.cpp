@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <QWindow>
 #include <algorithm>
 #include <map>
@@ -27,6 +28,9 @@
 #include "platform/controls/qt/SessionWatch.h"
 
 namespace {
+
+// How long after the main window first shows the other windows are built.
+constexpr int preparationDelayMs = 300;
 
 class QtToolkit final : public Toolkit {
 public:
@@ -63,7 +67,16 @@ public:
 
     void formDestroyed(TForm& form) override {
         endModal(form);
+        std::erase(toPrepare_, &form);
         windows_.erase(&form);
+    }
+
+    // The user can't ask for another window in the moment after the main window appears, which
+    // belongs to its start: its lists come in then. Forms go one at a time, each in its own turn
+    // of the event loop.
+    void prepareForm(TForm& form) override {
+        toPrepare_.push_back(&form);
+        if (toPrepare_.size() == 1) prepareNextLater(preparationDelayMs);
     }
 
     void runEventLoop() override {
@@ -108,6 +121,24 @@ public:
     }
 
 private:
+    void prepareNextLater(int delayMs) {
+        QTimer::singleShot(delayMs, &postedTasks_, [this] {
+            if (toPrepare_.empty()) return;
+            TForm& form = *toPrepare_.front();
+            toPrepare_.erase(toPrepare_.begin());
+            if (windowOf(form) == nullptr && !quitting_) guardEvent([&] { prepare(form); });
+            if (!toPrepare_.empty()) prepareNextLater(0);
+        });
+    }
+
+    // All that the first showing would do but show: the widgets, their style, the native
+    // window and its owner.
+    void prepare(TForm& form) {
+        FormWindow& window = windowFor(form);
+        window.ensurePolished();
+        if (!keepWithMainWindow(window)) window.winId();
+    }
+
     FormWindow& windowFor(TForm& form) {
         std::unique_ptr<FormWindow>& window = windows_[&form];
         if (!window) window = std::make_unique<FormWindow>(form);
@@ -184,6 +215,7 @@ private:
 
     DesktopLook desktopLook_;
     std::map<const TForm*, std::unique_ptr<FormWindow>> windows_;
+    std::vector<TForm*> toPrepare_;
     std::map<const TForm*, QEventLoop*> modalLoops_;
     std::vector<QEventLoop*> loops_;
     std::map<WaitHandle, std::unique_ptr<QSocketNotifier>> watches_;
