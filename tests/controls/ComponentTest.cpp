@@ -107,9 +107,10 @@ TEST(FreeNotification, AWatcherFreedFirstIsNeverToldOf) {
     auto* watched = new Watcher(nullptr);
     auto* watcher = new Watcher(nullptr);
     watcher->watch(watched);
+    const std::vector<TComponent*> toldOfTheWatcher{watcher};
 
     delete watcher;
-    EXPECT_EQ(watched->toldOf, std::vector<TComponent*>{watcher}) << "told both ways";
+    EXPECT_EQ(watched->toldOf, toldOfTheWatcher) << "told both ways";
     delete watched;
 }
 

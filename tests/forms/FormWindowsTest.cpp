@@ -363,7 +363,8 @@ protected:
         QTimer::singleShot(0, [&] {
             QWidget* window = findView(*Form2);
             auto* list = findView<QListView>(*Form2->DirectoryListBox1);
-            QTest::qWaitFor([&] { return list->model()->rowCount() > 3; }, 5000);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return list->model()->rowCount() > 3; }, 5000))
+                << "the chooser's folders were not listed";
             const QPoint screenCentre =
                 QGuiApplication::primaryScreen()->availableGeometry().center();
             seen = {window->isVisible(),
