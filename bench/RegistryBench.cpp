@@ -1,7 +1,7 @@
-// Telling whether a user.reg holds the game's key, as the prefix search does for each prefix it
-// finds: by its key lines only, against its peer, the full parse of the hive. The hive is a
-// generated one of 9 MiB, a size that prefixes with many programs installed reach, with the
-// game's key near its end. Then the whole prefix search in a home with five launchers'
+// Reading the game's key of a user.reg, as the prefix search does for each prefix it finds:
+// passing over the other keys' values, against its peer, the full parse of the hive. The hive
+// is a generated one of 9 MiB, a size that prefixes with many programs installed reach, with
+// the game's key near its end. Then the whole prefix search in a home with five launchers'
 // prefixes of 10 MiB each, the game's key only in the last, against reading the same five
 // files on as many threads.
 
@@ -33,10 +33,16 @@ const std::string& hiveFile() {
     return path;
 }
 
-void fileHoldsKey(benchmark::State& state) {
+// The reader remembers the key it read of a file until the file changes: each round changes it.
+void loadGameKey(benchmark::State& state) {
     const std::string& file = hiveFile();
+    int round = 0;
     for (auto _ : state) {
-        if (!sys::RegistryHive::fileHoldsKey(file, gameKey)) {
+        state.PauseTiming();
+        std::filesystem::last_write_time(
+            file, std::filesystem::file_time_type::clock::now() + std::chrono::seconds(++round));
+        state.ResumeTiming();
+        if (!sys::RegistryHive::loadKey(file, gameKey).hasKey(gameKey)) {
             state.SkipWithError("key not found");
             break;
         }
@@ -107,7 +113,7 @@ void readHivesPeer(benchmark::State& state) {
     }
 }
 
-BENCHMARK(fileHoldsKey)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(loadGameKey)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(loadAndHasKeyPeer)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(winePrefixSearch)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(readHivesPeer)->Unit(benchmark::kMillisecond)->UseRealTime();

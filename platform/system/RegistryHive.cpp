@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <istream>
@@ -386,9 +387,9 @@ void skipValueLine(std::string_view text, HiveLineReader& lines) {
     if (skipValueName(text) && takeHexTag(text)) takeHexBytes(text, lines, nullptr);
 }
 
-// Reads a hive's lines as Wine's loader does. For each key line that parses, `onKey(path)`
-// says whether to read on; each line after such a key's line goes to
-// `onValueLine(text, lines)`, with the lines after it that a value's data goes on over.
+// Reads a hive's lines as Wine's loader does. Each key line that parses goes to `onKey(path)`;
+// each line after such a key's line goes to `onValueLine(text, lines)`, with the lines after
+// it that a value's data goes on over.
 template <typename OnKey, typename OnValueLine>
 void readHive(HiveLineReader& lines, OnKey onKey, OnValueLine onValueLine) {
     const auto header = lines.next();
@@ -400,7 +401,7 @@ void readHive(HiveLineReader& lines, OnKey onKey, OnValueLine onValueLine) {
         if (skipPrefix(text, "[")) {
             const auto path = takeEscapedText(text, ']');
             inKey = path.has_value();
-            if (path && !onKey(*path)) return;
+            if (path) onKey(*path);
         } else if (inKey) {
             onValueLine(text, lines);
         }
@@ -460,6 +461,13 @@ std::optional<FileStamp> stampOf(const std::string& hostPath) {
     return error ? std::nullopt : std::optional(stamp);
 }
 
+// A stamp tells every later change only of a file written before the clock's last tick: one
+// written again within the tick of its reading, to the same size, keeps its stamp. So what is
+// read of a file written in the last second is not remembered.
+bool isSettled(const FileStamp& stamp) {
+    return stamp.written < std::filesystem::file_time_type::clock::now() - std::chrono::seconds(1);
+}
+
 // The key last read from each file: the prefix search reads the game's key from a hive, and
 // the activation asks for the same key of the same file a moment later. Kept small, as each
 // holds one key; any thread may ask.
@@ -488,7 +496,7 @@ RegistryHive RegistryHive::loadKey(const std::string& hostPath, std::string_view
     HiveLineReader lines(file);
     RegistryHive hive = read(lines, wanted);
     // Only a file that did not change while it was read is known by its stamp.
-    if (stamp && stampOf(hostPath) == stamp) {
+    if (stamp && isSettled(*stamp) && stampOf(hostPath) == stamp) {
         const std::lock_guard lock(readKeysMutex);
         readKeys.insert_or_assign(hostPath, ReadKey{wanted, *stamp, hive});
     }
@@ -506,17 +514,14 @@ RegistryHive RegistryHive::read(HiveLineReader& lines, std::optional<std::string
     RegistryHive hive;
     hive.scope_ = std::move(scope);
     Values* key = nullptr;
-    bool scopeSeen = false;
+    // Read to the end: a key may stand more than once in a file, and its values are all of
+    // its places', as Wine loads them.
     readHive(
         lines,
         [&](std::string_view path) {
             const std::string normalised = normalisedKeyPath(path);
             const bool inScope = !hive.scope_ || isSameOrBelow(normalised, *hive.scope_);
-            // Wine writes each key once, with the keys below it right after it.
-            if (scopeSeen && !inScope && !normalised.empty()) return false;
-            scopeSeen = scopeSeen || (hive.scope_ && inScope);
             key = inScope || normalised.empty() ? &hive.addKey(normalised) : nullptr;
-            return true;
         },
         [&](std::string_view text, HiveLineReader& valueLines) {
             if (key == nullptr) return skipValueLine(text, valueLines);
@@ -526,31 +531,6 @@ RegistryHive RegistryHive::read(HiveLineReader& lines, std::optional<std::string
                 (*key)[foldCase(*name)] = std::move(*value);
         });
     return hive;
-}
-
-bool RegistryHive::holdsKey(std::string_view fileText, std::string_view keyPath) {
-    HiveLineReader lines(fileText);
-    return holdsKey(lines, keyPath);
-}
-
-bool RegistryHive::fileHoldsKey(const std::string& hostPath, std::string_view keyPath) {
-    std::ifstream file = openHive(hostPath);
-    HiveLineReader lines(file);
-    return holdsKey(lines, keyPath);
-}
-
-bool RegistryHive::holdsKey(HiveLineReader& lines, std::string_view keyPath) {
-    const std::string wanted = normalisedKeyPath(keyPath);
-    if (wanted.empty()) return true;
-    bool found = false;
-    readHive(
-        lines,
-        [&](std::string_view path) {
-            found = isSameOrBelow(normalisedKeyPath(path), wanted);
-            return !found;
-        },
-        skipValueLine);
-    return found;
 }
 
 bool RegistryHive::hasKey(std::string_view keyPath) const {

@@ -46,18 +46,12 @@ public:
     // As load(hostPath), but keeps only what a reader of the key at `keyPath` asks for: that
     // key and the keys below it, and the root's own values, where a reader falls back when
     // the key is missing. Other keys' value lines are passed over without decoding, so that
-    // memory goes with the key, not with the hive, and the reading stops after the key's
-    // last subkey, as Wine writes a key once, its subkeys right after it. The same key of a
-    // file unchanged since (in size and time) is not read again.
+    // memory goes with the key, not with the hive. The same key of a file unchanged since (in
+    // size and time) is not read again, unless the file had been written in the second before
+    // it was read.
     static RegistryHive loadKey(const std::string& hostPath, std::string_view keyPath);
     // Whether what the hive holds of that key is what the whole file holds.
     bool covers(std::string_view keyPath) const;
-
-    // As parse(fileText).hasKey(keyPath) and load(hostPath).hasKey(keyPath), for telling hives
-    // apart: of the value lines only as much is read as tells where the next line starts, and
-    // the reading stops at the key.
-    static bool holdsKey(std::string_view fileText, std::string_view keyPath);
-    static bool fileHoldsKey(const std::string& hostPath, std::string_view keyPath);
 
     // The root key ("") always exists; a key exists as well when a key below it does.
     bool hasKey(std::string_view keyPath) const;
@@ -69,7 +63,6 @@ private:
     using Values = std::unordered_map<std::string, RegistryValue>;  // by folded name
 
     static RegistryHive read(HiveLineReader& lines, std::optional<std::string> scope);
-    static bool holdsKey(HiveLineReader& lines, std::string_view keyPath);
     Values& addKey(const std::string& normalisedPath);
 
     std::unordered_map<std::string, Values> keys_;  // by folded, normalised path

@@ -159,8 +159,9 @@ struct KeyCase {
 
 const std::string gameKeyLine = "[Software\\\\Blizzard Entertainment\\\\Warcraft III] 1\n";
 
-// holdsKey reads the value lines only as far as it must to know where the next line starts;
-// it must come to the full reading's answer all the same, damaged files included.
+// Reading only the game's key passes over the other keys' value lines, reading of each only as
+// far as it must to know where the next line starts; it must come to the full reading's answer
+// all the same, damaged files included.
 const KeyCase keyCases[] = {
     {"the key", everyValueType, gameKey, true},
     {"in other case", everyValueType, "software\\BLIZZARD ENTERTAINMENT\\warcraft iii", true},
@@ -190,15 +191,13 @@ const KeyCase keyCases[] = {
      gameKey, true},
 };
 
-TEST(RegistryHive, HoldsKeyByItsKeyLinesAsTheFullReadingHasIt) {
+TEST(RegistryHive, LoadKeyFindsTheKeyAsTheFullReadingDoes) {
     testing_support::TempFolder folder;
     const std::string file = (folder.path() / "user.reg").string();
     for (const KeyCase& keyCase : keyCases) {
         SCOPED_TRACE(keyCase.description);
-        EXPECT_EQ(RegistryHive::holdsKey(keyCase.text, keyCase.key), keyCase.holds);
         EXPECT_EQ(RegistryHive::parse(keyCase.text).hasKey(keyCase.key), keyCase.holds);
         testing_support::writeFile(file, keyCase.text);
-        EXPECT_EQ(RegistryHive::fileHoldsKey(file, keyCase.key), keyCase.holds);
         EXPECT_EQ(RegistryHive::loadKey(file, keyCase.key).hasKey(keyCase.key), keyCase.holds);
     }
 }
@@ -252,29 +251,48 @@ TEST(RegistryHive, LoadKeyKeepsTheKeyItsSubkeysAndTheRootsValues) {
 
 // The prefix search reads the game's key and the activation asks for it again a moment later:
 // a file unchanged in size and time is not read twice; one changed since is read again.
-TEST(RegistryHive, LoadKeyReadsAnUnchangedFileOnce) {
-    testing_support::TempFolder folder;
-    const std::string file = (folder.path() / "user.reg").string();
-    const auto hiveWith = [](const char* installPath) {
+class LoadKeyAgain : public testing::Test {
+protected:
+    static std::string hiveWith(const char* installPath) {
         return wineUserHive(std::string("[Software\\\\Blizzard Entertainment\\\\Warcraft III] 1\n"
                                         "\"InstallPath\"=\"") +
                             installPath + "\"\n");
-    };
-    const auto installPath = [&] {
+    }
+    std::string installPath() const {
         return RegistryHive::loadKey(file, gameKey).value(gameKey, "InstallPath")->data;
-    };
+    }
+
+    testing_support::TempFolder folder;
+    const std::string file = (folder.path() / "user.reg").string();
+};
+
+TEST_F(LoadKeyAgain, AFileUnchangedSinceIsNotReadTwice) {
+    const auto anHourAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    testing_support::writeFile(file, hiveWith("C:\\\\One"));
+    std::filesystem::last_write_time(file, anHourAgo);
+    EXPECT_EQ(installPath(), "C:\\One");
+
+    testing_support::writeFile(file, hiveWith("C:\\\\Two"));  // of the same size
+    std::filesystem::last_write_time(file, anHourAgo);
+    EXPECT_EQ(installPath(), "C:\\One") << "read again";
+
+    std::filesystem::last_write_time(file, anHourAgo + std::chrono::seconds(1));
+    EXPECT_EQ(installPath(), "C:\\Two");
+    testing_support::writeFile(file, hiveWith("C:\\\\Three"));
+    EXPECT_EQ(installPath(), "C:\\Three");
+}
+
+// The file system's clock ticks coarsely: a file written again within the tick of its first
+// reading, to the same size, keeps its time. What was read of a file written a moment ago is
+// not taken for what it holds.
+TEST_F(LoadKeyAgain, AFileWrittenAMomentAgoIsReadAgain) {
     testing_support::writeFile(file, hiveWith("C:\\\\One"));
     EXPECT_EQ(installPath(), "C:\\One");
     const auto written = std::filesystem::last_write_time(file);
 
-    testing_support::writeFile(file, hiveWith("C:\\\\Two"));  // of the same size
+    testing_support::writeFile(file, hiveWith("C:\\\\Two"));
     std::filesystem::last_write_time(file, written);
-    EXPECT_EQ(installPath(), "C:\\One") << "read again";
-
-    std::filesystem::last_write_time(file, written + std::chrono::seconds(1));
     EXPECT_EQ(installPath(), "C:\\Two");
-    testing_support::writeFile(file, hiveWith("C:\\\\Three"));
-    EXPECT_EQ(installPath(), "C:\\Three");
 }
 
 // A file is read in chunks: lines, escapes and hex data that a chunk's end cuts read as in
@@ -303,10 +321,11 @@ TEST(RegistryHive, AFileManyChunksLongReadsAsItsText) {
             const auto expected = fromText.value(key, name);
             const auto actual = fromFile.value(key, name);
             ASSERT_EQ(actual.has_value(), expected.has_value()) << name;
-            if (expected) EXPECT_EQ(actual->data, expected->data) << name;
+            if (expected) {
+                EXPECT_EQ(actual->data, expected->data) << name;
+            }
         }
     }
-    EXPECT_TRUE(RegistryHive::fileHoldsKey(file, "Software\\Long"));
     EXPECT_EQ(RegistryHive::loadKey(file, "Software\\Long").value("Software\\Long", "Text")->data,
               std::string(200u << 10, 'z'));
 }
@@ -341,8 +360,8 @@ TEST(RegistryHive, AHugeHiveIsReadInMemoryThatGoesWithTheKey) {
         rusage before{};
         getrusage(RUSAGE_SELF, &before);
         const RegistryHive key = RegistryHive::loadKey(file, gameKey);
-        const bool found = RegistryHive::fileHoldsKey(file, gameKey) &&
-                           key.value(gameKey, "InstallPath")->data == "C:\\Games";
+        const auto installPath = key.value(gameKey, "InstallPath");
+        const bool found = installPath && installPath->data == "C:\\Games";
         rusage after{};
         getrusage(RUSAGE_SELF, &after);
         const long grownKiB = after.ru_maxrss - before.ru_maxrss;
@@ -356,13 +375,35 @@ TEST(RegistryHive, AHugeHiveIsReadInMemoryThatGoesWithTheKey) {
 }
 #endif
 
-TEST(RegistryHive, FileHoldsKey) {
+// Wine writes a key once, but loads a file that has it in several places, with the values of
+// them all; so does the reader of one key, to the end of the file.
+TEST(RegistryHive, LoadKeyTakesTheValuesOfEveryPlaceTheKeyStands) {
     testing_support::TempFolder folder;
     const std::string file = (folder.path() / "user.reg").string();
-    EXPECT_FALSE(RegistryHive::fileHoldsKey(file, gameKey));
+    const std::string text = wineUserHive(gameKeyLine +
+                                          "\"Language\"=\"ru\"\n"
+                                          "[Software\\\\Other] 1\n\"Other\"=\"x\"\n" +
+                                          gameKeyLine +
+                                          "\"InstallPath\"=\"C:\\\\Games\"\n"
+                                          "[] 1\n\"AtRoot\"=\"root\"\n");
+    testing_support::writeFile(file, text);
+    const RegistryHive key = RegistryHive::loadKey(file, gameKey);
+    const RegistryHive whole = RegistryHive::parse(text);
+    for (const auto& [keyPath, name] :
+         {std::pair{gameKey, "Language"}, {gameKey, "InstallPath"}, {"", "AtRoot"}}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(whole.value(keyPath, name));
+        ASSERT_TRUE(key.value(keyPath, name));
+        EXPECT_EQ(key.value(keyPath, name)->data, whole.value(keyPath, name)->data);
+    }
+}
+
+TEST(RegistryHive, LoadKeyOfAFileWithoutTheKeyHoldsNone) {
+    testing_support::TempFolder folder;
+    const std::string file = (folder.path() / "user.reg").string();
+    EXPECT_FALSE(RegistryHive::loadKey(file, gameKey).hasKey(gameKey)) << "no file";
     testing_support::writeFile(file, everyValueType);
-    EXPECT_TRUE(RegistryHive::fileHoldsKey(file, gameKey));
-    EXPECT_FALSE(RegistryHive::fileHoldsKey(file, "Software\\Wine"));
+    EXPECT_FALSE(RegistryHive::loadKey(file, "Software\\Wine").hasKey("Software\\Wine"));
 }
 
 TEST(RegistryHive, ReadsValuesOfTheRootKey) {
