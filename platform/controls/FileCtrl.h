@@ -122,6 +122,8 @@ private:
     TDriveComboBox* driveCombo_ = nullptr;
     TFileListBox* fileList_ = nullptr;
     int itemHeight_ = 16;
+    // The read the subfolders come from, which the linked file list may share.
+    std::shared_ptr<FolderRead> read_;
     FolderFollower follower_{[this] { Update(); }};
     FolderNames subfolders_{[this] { subfoldersArrived(); }};
 };
@@ -165,6 +167,7 @@ protected:
 private:
     friend class TDirectoryListBox;
     void moveListsTo(const std::string& folder);
+    void shareRead();
     void selectExistingFile(const std::string& path);
     void readItems();
     void updateEdit();
@@ -175,6 +178,8 @@ private:
     TDirectoryListBox* dirList_ = nullptr;
     TEdit* fileEdit_ = nullptr;
     int itemHeight_ = 16;
+    // The read the names come from, which the linked folder list may share.
+    std::shared_ptr<FolderRead> read_;
     FolderFollower follower_{[this] { Update(); }};
     FolderNames files_{[this] { Changed(ControlChange::Contents); }};
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 
 #include "platform/system/CaseFold.h"
 #include "platform/system/Collation.h"
@@ -173,22 +174,42 @@ enum class EntryKind { Folder, File };
 
 namespace sys {
 
-std::vector<std::string> subfolders(std::string_view windowsFolder) {
-    SortedNames names;
-    forEachEntry(windowsFolder, EntryKind::Folder, [&](std::string_view name, auto&& isOfKind) {
-        if (isListed(name) && isOfKind()) names.add(name);
+namespace {
+
+// One read of the folder: its subfolders go to `folders`, its files that match `foldedMask` to
+// `files`, either of which may be null. An entry's kind can cost the OS half a look-up, so
+// only an entry that one of them could take is asked for it.
+void listEntries(std::string_view windowsFolder, SortedNames* folders, SortedNames* files,
+                 std::string_view foldedMask) {
+    forEachEntry(windowsFolder, [&](std::string_view name, auto&& kindOf) {
+        if (!isListed(name)) return;
+        const bool fileWanted = files != nullptr && matchesAnyFolded(foldCase(name), foldedMask);
+        if (!fileWanted && folders == nullptr) return;
+        const std::optional<EntryKind> kind = kindOf();
+        if (kind == EntryKind::Folder && folders != nullptr) folders->add(name);
+        if (kind == EntryKind::File && fileWanted) files->add(name);
     });
-    return names.take();
+}
+
+}  // namespace
+
+std::vector<std::string> subfolders(std::string_view windowsFolder) {
+    SortedNames folders;
+    listEntries(windowsFolder, &folders, nullptr, {});
+    return folders.take();
 }
 
 std::vector<std::string> filesMatching(std::string_view windowsFolder, std::string_view mask) {
-    const std::string foldedMask = foldCase(mask);
-    SortedNames names;
-    forEachEntry(windowsFolder, EntryKind::File, [&](std::string_view name, auto&& isOfKind) {
-        if (!isListed(name)) return;
-        if (matchesAnyFolded(foldCase(name), foldedMask) && isOfKind()) names.add(name);
-    });
-    return names.take();
+    SortedNames files;
+    listEntries(windowsFolder, nullptr, &files, foldCase(mask));
+    return files.take();
+}
+
+FolderContents folderContents(std::string_view windowsFolder, std::string_view mask) {
+    SortedNames folders;
+    SortedNames files;
+    listEntries(windowsFolder, &folders, &files, foldCase(mask));
+    return {folders.take(), files.take()};
 }
 
 bool matchesMask(std::string_view name, std::string_view mask) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -524,6 +525,86 @@ TEST_F(BackgroundReadTest, AListFreedDuringItsReadLeavesNothingBehind) {
 namespace {
 
 using Names = std::vector<std::string>;
+
+// The two linked lists read a folder they both come to show by one change once: what the disk
+// gains after that read shows in neither list until it reads again.
+struct SharedReadCase {
+    const char* name;
+    std::function<void(MainBrowsing&)> change;  // none: the lists as made, at start-up
+    std::string folder;
+    Names files;
+    bool filesAskedFirst;
+};
+
+void PrintTo(const SharedReadCase& c, std::ostream* out) { *out << c.name; }
+
+class SharedReadTest : public FileControlsTest,
+                       public ::testing::WithParamInterface<SharedReadCase> {};
+
+TEST_P(SharedReadTest, BothListsComeFromOneReadOfTheFolder) {
+    const SharedReadCase& c = GetParam();
+    MainBrowsing main;
+    if (c.change) c.change(main);
+    ASSERT_EQ(main.files->Directory(), c.folder);
+    std::string inDriveC = c.folder.substr(3);
+    std::replace(inDriveC.begin(), inDriveC.end(), '\\', '/');
+    const auto shown = host.driveC() / inDriveC;
+    const auto subfoldersOf = [&] {
+        Names names = folderNames(*main.folders);
+        names.erase(names.begin(), names.begin() + main.folders->ItemIndex() + 1);
+        return names;
+    };
+
+    if (c.filesAskedFirst)
+        main.files->Items();
+    else
+        main.folders->Items();
+    writeFile(shown / "0 late.w3g", "0");
+    writeFile(shown / "0 late.txt", "0");
+    std::filesystem::create_directories(shown / "0 Late");
+    EXPECT_EQ(main.files->Items(), c.files) << "no second read";
+    const Names subfolders = subfoldersOf();
+    EXPECT_EQ(std::count(subfolders.begin(), subfolders.end(), "0 Late"), 0) << "no second read";
+
+    main.files->Update();
+    main.folders->Update();
+    EXPECT_TRUE(main.files->Items().front().starts_with("0 late"));
+    EXPECT_EQ(subfoldersOf().front(), "0 Late");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, SharedReadTest,
+    ::testing::Values(SharedReadCase{"StartUp", {}, "C:\\Games", {}, true},
+                      SharedReadCase{"StartUpFolderListAskedFirst", {}, "C:\\Games", {}, false},
+                      SharedReadCase{"LinkedOnlyOnceTheMaskIsSet",
+                                     [](MainBrowsing& main) {
+                                         main.folders->SetFileList(nullptr);
+                                         main.files->SetMask("*.*");
+                                         main.folders->SetFileList(main.files.get());
+                                     },
+                                     "C:\\Games",
+                                     {},
+                                     false},
+                      SharedReadCase{"MoveOfTheFolderList",
+                                     [](MainBrowsing& main) {
+                                         main.folders->SetDirectory("C:\\Games\\Replays");
+                                     },
+                                     "C:\\Games\\Replays",
+                                     {"a.w3g", "B.w3g"},
+                                     true},
+                      SharedReadCase{"OpeningASubfolder",
+                                     [](MainBrowsing& main) { main.folders->OpenItem(3); },
+                                     "C:\\Games\\Replays",
+                                     {"a.w3g", "B.w3g"},
+                                     false},
+                      SharedReadCase{"FileNameWithANewMask",
+                                     [](MainBrowsing& main) {
+                                         main.files->SetFileName("C:\\Games\\Replays\\*.txt");
+                                     },
+                                     "C:\\Games\\Replays",
+                                     {"notes.txt"},
+                                     true}),
+    caseName<SharedReadCase>);
 
 // Reading again, by F5 or because the folder changed, keeps what the player picked by name.
 TEST_F(FileControlsTest, UpdateReadsTheFolderAgainKeepingTheSelectionByName) {
