@@ -400,11 +400,29 @@ void TFileListBox::updateEdit() {
     if (fileEdit_) fileEdit_->SetText(itemIndex_ < 0 ? mask_ : Items()[itemIndex_]);
 }
 
-void rereadFileControls(const TWinControl& parent) {
+namespace {
+
+void forEachFileControl(const TWinControl& parent,
+                        const std::function<void(TDirectoryListBox&)>& folderList,
+                        const std::function<void(TFileListBox&)>& fileList) {
     for (TControl* child : parent.Controls()) {
-        if (auto* folders = dynamic_cast<TDirectoryListBox*>(child)) folders->Update();
-        if (auto* files = dynamic_cast<TFileListBox*>(child)) files->Update();
+        if (auto* folders = dynamic_cast<TDirectoryListBox*>(child)) folderList(*folders);
+        if (auto* files = dynamic_cast<TFileListBox*>(child)) fileList(*files);
         if (const auto* windowed = dynamic_cast<const TWinControl*>(child))
-            rereadFileControls(*windowed);
+            forEachFileControl(*windowed, folderList, fileList);
     }
+}
+
+}  // namespace
+
+void rereadFileControls(const TWinControl& parent) {
+    forEachFileControl(
+        parent, [](TDirectoryListBox& folders) { folders.Update(); },
+        [](TFileListBox& files) { files.Update(); });
+}
+
+void readFileControlsAhead(const TWinControl& parent) {
+    forEachFileControl(
+        parent, [](TDirectoryListBox& folders) { folders.ReadAhead(); },
+        [](TFileListBox& files) { files.ReadAhead(); });
 }

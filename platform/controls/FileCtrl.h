@@ -106,6 +106,8 @@ public:
     void OpenItem(int index);
     // Reads the subfolders again, keeping the selected entry by its name.
     void Update();
+    // For a window about to be built: starts reading the subfolders in the background.
+    void ReadAhead() const { subfolders_.readAhead(); }
 
     void Accept(ControlVisitor& visitor) override;
 
@@ -158,6 +160,8 @@ public:
     void SetItemIndex(int index);
     // Reads the folder again, keeping the selected file by its name.
     void Update();
+    // For a window about to be built: starts reading the names in the background.
+    void ReadAhead() const { files_.readAhead(); }
 
     void Accept(ControlVisitor& visitor) override;
 
@@ -187,3 +191,7 @@ private:
 // What F5 does, as in the system's file windows: every folder and file list inside `parent`
 // reads its folder again.
 void rereadFileControls(const TWinControl& parent);
+
+// Every folder and file list inside `parent` starts reading its folder in the background, so
+// that a window being built finds its lists' names read or on their way.
+void readFileControlsAhead(const TWinControl& parent);

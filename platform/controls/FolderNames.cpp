@@ -66,6 +66,10 @@ const std::vector<std::string>& FolderNames::namesSoFar() const {
     return names_;
 }
 
+void FolderNames::readAhead() const {
+    if (installedToolkit() != nullptr) startReading();
+}
+
 void FolderNames::startReading() const {
     startPosted_ = false;
     if (read_ || current_) return;

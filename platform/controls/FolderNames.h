@@ -36,6 +36,9 @@ public:
     // after a change has them read in the background, from the event loop, so that the
     // changes one event makes cost one read.
     const std::vector<std::string>& namesSoFar() const;
+    // For a window about to be built: has the names read in the background now, when they are
+    // neither read nor being read and a toolkit is there to hand them over.
+    void readAhead() const;
 
 private:
     struct Reader;

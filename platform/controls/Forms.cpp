@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "platform/controls/FileCtrl.h"
 #include "platform/controls/Toolkit.h"
 
 namespace {
@@ -116,6 +117,8 @@ void TApplication::addForm(TForm& form) {
     if (mainForm_ != nullptr) return;
     mainForm_ = &form;
     form.FreeNotification(this);
+    // The main form shows first: its lists read their folders while its window is built.
+    readFileControlsAhead(form);
 }
 
 void TApplication::Notification(TComponent* component, TOperation operation) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/controls/FileCtrl.h"
+#include "platform/controls/Forms.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/system/CurrentFolder.h"
 #include "tests/support/FakeHost.h"
@@ -507,6 +508,39 @@ TEST_F(BackgroundReadTest, TheFolderListShowsItsPathAtOnceAndItsSubfoldersLater)
     EXPECT_EQ(folderNames(*main.folders),
               (std::vector<std::string>{"C:\\", "Games", "Replays", "Sub"}));
     EXPECT_EQ(main.folders->ShownItems().back().level, 3);
+}
+
+// A window whose lists are linked as the main window's are.
+class BrowsingForm : public TForm {
+public:
+    explicit BrowsingForm(TComponent* owner)
+        : TForm(owner),
+          folders(new TDirectoryListBox(this, this)),
+          files(new TFileListBox(this, this)) {
+        files->SetMask("*.w3g");
+        folders->SetFileList(files);
+    }
+
+    TDirectoryListBox* folders;
+    TFileListBox* files;
+};
+
+// The form made first is the main window, which shows next: its lists start reading as soon as
+// it is made, while its window is built. Another form's lists wait until it shows.
+TEST_F(BackgroundReadTest, TheMainFormsListsStartReadingAsSoonAsItIsMade) {
+    testing_support::ScopedApplication application;
+    BrowsingForm* mainForm = nullptr;
+    BrowsingForm* chooser = nullptr;
+    application->CreateForm(mainForm);
+    application->CreateForm(chooser);
+    const RecordingView mainFolders(*mainForm->folders);
+    const RecordingView chooserFolders(*chooser->folders);
+
+    EXPECT_TRUE(runEventsUntil([&] { return mainFolders.contentChanges > 0; }));
+    runEventsUntilQuiet();
+    EXPECT_EQ(folderNames(*mainForm->folders),
+              (std::vector<std::string>{"C:\\", "Games", "Other", "Replays"}));
+    EXPECT_EQ(chooserFolders.contentChanges, 0);
 }
 
 // A list that goes while its folder is read waits for the read, and its end finds nothing.
