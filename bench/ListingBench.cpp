@@ -1,6 +1,8 @@
 // Listing the replays of a big folder through filesMatching, against its floor: a bare
 // readdir of the same folder, keeping the names that end in ".w3g", and a sort. Names of ASCII
-// alone sort on cheap keys; the Cyrillic folder shows what the collator's own keys cost.
+// alone sort on cheap keys; the Cyrillic folder shows what the collator's own keys cost. Then
+// what a folder list and a file list showing that folder need: one read for both, against a
+// read for each.
 
 #include <benchmark/benchmark.h>
 #include <dirent.h>
@@ -103,9 +105,34 @@ void readdirAndSortFloorCyrillic(benchmark::State& state) {
     readdirAndSort(state, Script::Cyrillic);
 }
 
+void folderContents(benchmark::State& state) {
+    bench::useBareHost();
+    const std::string folder = bench::windowsPathOf(listingFolder(state).path());
+    for (auto _ : state) {
+        const sys::FolderContents contents = sys::folderContents(folder, "*.w3g");
+        benchmark::DoNotOptimize(contents.subfolders.data());
+        benchmark::DoNotOptimize(contents.files.data());
+    }
+    countPerFile(state);
+}
+
+void subfoldersThenFilesMatching(benchmark::State& state) {
+    bench::useBareHost();
+    const std::string folder = bench::windowsPathOf(listingFolder(state).path());
+    for (auto _ : state) {
+        const std::vector<std::string> subfolders = sys::subfolders(folder);
+        const std::vector<std::string> files = sys::filesMatching(folder, "*.w3g");
+        benchmark::DoNotOptimize(subfolders.data());
+        benchmark::DoNotOptimize(files.data());
+    }
+    countPerFile(state);
+}
+
 BENCHMARK(filesMatching)->RangeMultiplier(10)->Range(1'000, 100'000)->UseRealTime();
 BENCHMARK(readdirAndSortFloor)->RangeMultiplier(10)->Range(1'000, 100'000)->UseRealTime();
 BENCHMARK(filesMatchingCyrillic)->RangeMultiplier(10)->Range(1'000, 100'000)->UseRealTime();
 BENCHMARK(readdirAndSortFloorCyrillic)->RangeMultiplier(10)->Range(1'000, 100'000)->UseRealTime();
+BENCHMARK(folderContents)->RangeMultiplier(10)->Range(1'000, 100'000)->UseRealTime();
+BENCHMARK(subfoldersThenFilesMatching)->RangeMultiplier(10)->Range(1'000, 100'000)->UseRealTime();
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "platform/controls/FileCtrl.h"
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 
 #include "platform/controls/StdCtrls.h"
 #include "platform/controls/Toolkit.h"
@@ -23,6 +25,18 @@ std::size_t lastPartStart(const std::string& path) {
 }
 
 bool hasWildcard(const std::string& name) { return name.find_first_of("*?") != std::string::npos; }
+
+// The read a list's names come from after a change: the linked list's, when it is of the same
+// folder and not yet started, so that the two lists read a folder they both show once; or a
+// read of its own. `join` says what the list wants of the read, and fails once it has started.
+std::shared_ptr<FolderRead> readToJoin(const std::string& folder,
+                                       const std::shared_ptr<FolderRead>& linkedRead,
+                                       const std::function<bool(FolderRead&)>& join) {
+    if (linkedRead && linkedRead->folder() == folder && join(*linkedRead)) return linkedRead;
+    auto own = std::make_shared<FolderRead>(folder);
+    join(*own);
+    return own;
+}
 
 }  // namespace
 
@@ -147,7 +161,10 @@ void TDirectoryListBox::SetFileList(TFileListBox* list) {
     if (fileList_) fileList_->dirList_ = nullptr;
     if (list && list->dirList_) list->dirList_->fileList_ = nullptr;
     fileList_ = list;
-    if (fileList_) fileList_->dirList_ = this;
+    if (fileList_) {
+        fileList_->dirList_ = this;
+        fileList_->shareRead();
+    }
 }
 
 int TDirectoryListBox::ItemHeight() const { return itemHeight_; }
@@ -223,6 +240,8 @@ void TDirectoryListBox::moveTo(const std::string& folder, bool driveFollows) {
 void TDirectoryListBox::readItems() {
     items_.clear();
     itemIndex_ = -1;
+    if (read_) read_->wantSubfolders(false);
+    read_ = nullptr;
     if (directory_.size() < 3) {
         subfolders_.reset([] { return std::vector<std::string>(); });
         return;
@@ -236,7 +255,9 @@ void TDirectoryListBox::readItems() {
         start = end + 1;
     }
     itemIndex_ = static_cast<int>(items_.size()) - 1;
-    subfolders_.reset([folder = directory_] { return sys::subfolders(folder); });
+    read_ = readToJoin(directory_, fileList_ ? fileList_->read_ : nullptr,
+                       [](FolderRead& read) { return read.wantSubfolders(true); });
+    subfolders_.reset([read = read_] { return read->takeSubfolders(); });
 }
 
 // Each subfolder sits one level below the last of the path.
@@ -353,6 +374,11 @@ void TFileListBox::moveListsTo(const std::string& folder) {
         SetDirectory(folder);
 }
 
+// Lists linked before either has read their folder share its read.
+void TFileListBox::shareRead() {
+    if (read_ && !read_->started()) readItems();
+}
+
 void TFileListBox::selectExistingFile(const std::string& path) {
     const std::size_t nameStart = lastPartStart(path);
     const std::string name = path.substr(nameStart);
@@ -364,18 +390,39 @@ void TFileListBox::selectExistingFile(const std::string& path) {
 }
 
 void TFileListBox::readItems() {
-    files_.reset([folder = directory_, mask = mask_] { return sys::filesMatching(folder, mask); });
+    if (read_) read_->wantFiles(std::nullopt);
+    read_ = readToJoin(directory_, dirList_ ? dirList_->read_ : nullptr,
+                       [this](FolderRead& read) { return read.wantFiles(mask_); });
+    files_.reset([read = read_] { return read->takeFiles(); });
 }
 
 void TFileListBox::updateEdit() {
     if (fileEdit_) fileEdit_->SetText(itemIndex_ < 0 ? mask_ : Items()[itemIndex_]);
 }
 
-void rereadFileControls(const TWinControl& parent) {
+namespace {
+
+void forEachFileControl(const TWinControl& parent,
+                        const std::function<void(TDirectoryListBox&)>& folderList,
+                        const std::function<void(TFileListBox&)>& fileList) {
     for (TControl* child : parent.Controls()) {
-        if (auto* folders = dynamic_cast<TDirectoryListBox*>(child)) folders->Update();
-        if (auto* files = dynamic_cast<TFileListBox*>(child)) files->Update();
+        if (auto* folders = dynamic_cast<TDirectoryListBox*>(child)) folderList(*folders);
+        if (auto* files = dynamic_cast<TFileListBox*>(child)) fileList(*files);
         if (const auto* windowed = dynamic_cast<const TWinControl*>(child))
-            rereadFileControls(*windowed);
+            forEachFileControl(*windowed, folderList, fileList);
     }
+}
+
+}  // namespace
+
+void rereadFileControls(const TWinControl& parent) {
+    forEachFileControl(
+        parent, [](TDirectoryListBox& folders) { folders.Update(); },
+        [](TFileListBox& files) { files.Update(); });
+}
+
+void readFileControlsAhead(const TWinControl& parent) {
+    forEachFileControl(
+        parent, [](TDirectoryListBox& folders) { folders.ReadAhead(); },
+        [](TFileListBox& files) { files.ReadAhead(); });
 }

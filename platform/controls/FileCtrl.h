@@ -106,6 +106,8 @@ public:
     void OpenItem(int index);
     // Reads the subfolders again, keeping the selected entry by its name.
     void Update();
+    // For a window about to be built: starts reading the subfolders in the background.
+    void ReadAhead() const { subfolders_.readAhead(); }
 
     void Accept(ControlVisitor& visitor) override;
 
@@ -122,6 +124,8 @@ private:
     TDriveComboBox* driveCombo_ = nullptr;
     TFileListBox* fileList_ = nullptr;
     int itemHeight_ = 16;
+    // The read the subfolders come from, which the linked file list may share.
+    std::shared_ptr<FolderRead> read_;
     FolderFollower follower_{[this] { Update(); }};
     FolderNames subfolders_{[this] { subfoldersArrived(); }};
 };
@@ -156,6 +160,8 @@ public:
     void SetItemIndex(int index);
     // Reads the folder again, keeping the selected file by its name.
     void Update();
+    // For a window about to be built: starts reading the names in the background.
+    void ReadAhead() const { files_.readAhead(); }
 
     void Accept(ControlVisitor& visitor) override;
 
@@ -165,6 +171,7 @@ protected:
 private:
     friend class TDirectoryListBox;
     void moveListsTo(const std::string& folder);
+    void shareRead();
     void selectExistingFile(const std::string& path);
     void readItems();
     void updateEdit();
@@ -175,6 +182,8 @@ private:
     TDirectoryListBox* dirList_ = nullptr;
     TEdit* fileEdit_ = nullptr;
     int itemHeight_ = 16;
+    // The read the names come from, which the linked folder list may share.
+    std::shared_ptr<FolderRead> read_;
     FolderFollower follower_{[this] { Update(); }};
     FolderNames files_{[this] { Changed(ControlChange::Contents); }};
 };
@@ -182,3 +191,7 @@ private:
 // What F5 does, as in the system's file windows: every folder and file list inside `parent`
 // reads its folder again.
 void rereadFileControls(const TWinControl& parent);
+
+// Every folder and file list inside `parent` starts reading its folder in the background, so
+// that a window being built finds its lists' names read or on their way.
+void readFileControlsAhead(const TWinControl& parent);

@@ -66,6 +66,10 @@ const std::vector<std::string>& FolderNames::namesSoFar() const {
     return names_;
 }
 
+void FolderNames::readAhead() const {
+    if (installedToolkit() != nullptr) startReading();
+}
+
 void FolderNames::startReading() const {
     startPosted_ = false;
     if (read_ || current_) return;
@@ -115,4 +119,64 @@ void FolderNames::take(std::vector<std::string> names) const {
     names_ = std::move(names);
     read_ = true;
     arrived_();
+}
+
+bool FolderRead::started() const {
+    const std::lock_guard lock(mutex_);
+    return state_ != State::Open;
+}
+
+bool FolderRead::wantSubfolders(bool wanted) {
+    const std::lock_guard lock(mutex_);
+    if (state_ != State::Open) return false;
+    subfoldersWanted_ = wanted;
+    return true;
+}
+
+bool FolderRead::wantFiles(std::optional<std::string> mask) {
+    const std::lock_guard lock(mutex_);
+    if (state_ != State::Open) return false;
+    mask_ = std::move(mask);
+    return true;
+}
+
+std::vector<std::string> FolderRead::takeSubfolders() {
+    std::unique_lock lock(mutex_);
+    read(lock);
+    return std::move(contents_.subfolders);
+}
+
+std::vector<std::string> FolderRead::takeFiles() {
+    std::unique_lock lock(mutex_);
+    read(lock);
+    return std::move(contents_.files);
+}
+
+// A read that fails leaves the folder unread: the next to take its names reads again, and
+// meets the error where it is.
+void FolderRead::read(std::unique_lock<std::mutex>& lock) {
+    done_.wait(lock, [this] { return state_ != State::Reading; });
+    if (state_ == State::Done) return;
+    state_ = State::Reading;
+    const bool subfolders = subfoldersWanted_;
+    const std::optional<std::string> mask = mask_;
+    lock.unlock();
+    sys::FolderContents contents;
+    try {
+        if (subfolders && mask)
+            contents = sys::folderContents(folder_, *mask);
+        else if (subfolders)
+            contents.subfolders = sys::subfolders(folder_);
+        else if (mask)
+            contents.files = sys::filesMatching(folder_, *mask);
+    } catch (...) {
+        lock.lock();
+        state_ = State::Open;
+        done_.notify_all();
+        throw;
+    }
+    lock.lock();
+    contents_ = std::move(contents);
+    state_ = State::Done;
+    done_.notify_all();
 }

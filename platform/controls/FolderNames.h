@@ -1,9 +1,14 @@
 #pragma once
 
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/system/FolderListing.h"
 
 // The names a file control lists for its folder, read only when wanted and then once: at
 // once when the program's code asks for them (waiting for a read already running), or, when
@@ -31,6 +36,9 @@ public:
     // after a change has them read in the background, from the event loop, so that the
     // changes one event makes cost one read.
     const std::vector<std::string>& namesSoFar() const;
+    // For a window about to be built: has the names read in the background now, when they are
+    // neither read nor being read and a toolkit is there to hand them over.
+    void readAhead() const;
 
 private:
     struct Reader;
@@ -49,4 +57,38 @@ private:
     mutable std::shared_ptr<Reader> current_;
     // Posted tasks find this object through it, and nothing once it is gone.
     std::shared_ptr<const FolderNames*> alive_;
+};
+
+// One read of a folder for the two lists that show it: the folder list wants its subfolders,
+// the file list its files that match a mask. Each says what it wants until the read starts;
+// the first to take its names reads the folder, on whichever thread, and the other waits for
+// that read and takes its part.
+class FolderRead {
+public:
+    explicit FolderRead(std::string folder) : folder_(std::move(folder)) {}
+    FolderRead(const FolderRead&) = delete;
+    FolderRead& operator=(const FolderRead&) = delete;
+
+    const std::string& folder() const { return folder_; }
+    bool started() const;
+    // False, changing nothing, once the read has started: what it reads is settled.
+    bool wantSubfolders(bool wanted);
+    bool wantFiles(std::optional<std::string> mask);
+
+    // Each part is taken once, by its list.
+    std::vector<std::string> takeSubfolders();
+    std::vector<std::string> takeFiles();
+
+private:
+    enum class State { Open, Reading, Done };
+
+    void read(std::unique_lock<std::mutex>& lock);
+
+    const std::string folder_;
+    mutable std::mutex mutex_;
+    std::condition_variable done_;
+    State state_ = State::Open;
+    bool subfoldersWanted_ = false;
+    std::optional<std::string> mask_;  // none: no files wanted
+    sys::FolderContents contents_;
 };

@@ -44,27 +44,29 @@ constexpr char32_t lowerTwoByte(char32_t c) {
 
 // File names compare as Windows compares them: without regard to case. The letters of the
 // Latin, Greek and Cyrillic alphabets fold to lower case; every other byte, including those of
-// a name that is not valid UTF-8, stands for itself. Folding never changes a name's length, so
-// it can be done where the name stands: a loop over many names keeps one buffer.
-inline void foldCaseInPlace(std::string& folded) {
+// a name that is not valid UTF-8, stands for itself. Folding never changes a name's length.
+// This form folds into `folded`, whose room serves one name after another.
+inline void foldCaseInto(std::string_view name, std::string& folded) {
     using namespace case_fold_detail;
-    for (std::size_t i = 0; i < folded.size(); ++i) {
-        if (utf8CharacterLength(folded, i) == 2) {
-            const auto lead = static_cast<unsigned char>(folded[i]);
-            const auto trail = static_cast<unsigned char>(folded[i + 1]);
+    folded.assign(name);
+    char* const text = folded.data();
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (static_cast<unsigned char>(text[i]) < 0x80) {
+            text[i] = toLowerAscii(text[i]);
+        } else if (utf8CharacterLength(name, i) == 2) {
+            const auto lead = static_cast<unsigned char>(text[i]);
+            const auto trail = static_cast<unsigned char>(text[i + 1]);
             const char32_t lower = lowerTwoByte(char32_t(lead & 0x1F) << 6 | (trail & 0x3F));
-            folded[i] = static_cast<char>(0xC0 | lower >> 6);
-            folded[i + 1] = static_cast<char>(0x80 | (lower & 0x3F));
+            text[i] = static_cast<char>(0xC0 | lower >> 6);
+            text[i + 1] = static_cast<char>(0x80 | (lower & 0x3F));
             ++i;
-        } else {
-            folded[i] = toLowerAscii(folded[i]);
         }
     }
 }
 
 inline std::string foldCase(std::string_view name) {
-    std::string folded(name);
-    foldCaseInPlace(folded);
+    std::string folded;
+    foldCaseInto(name, folded);
     return folded;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 
 #include "platform/system/CaseFold.h"
 #include "platform/system/Collation.h"
@@ -17,9 +18,6 @@ bool isListed(std::string_view name) { return !name.empty() && windowsPathCanHol
 
 // Wildcard matching of a folded name against one folded mask: "*" any run, "?" one character.
 bool matchesFolded(std::string_view name, std::string_view mask) {
-    // The usual mask, "*.w3g", needs no search.
-    if (mask.starts_with('*') && mask.find_first_of("*?", 1) == std::string_view::npos)
-        return name.ends_with(mask.substr(1));
     std::size_t n = 0;
     std::size_t m = 0;
     std::size_t afterStar = std::string_view::npos;
@@ -46,21 +44,45 @@ bool matchesFolded(std::string_view name, std::string_view mask) {
     return m == mask.size();
 }
 
-// A mask may list several, separated by ";" ("*.w3g;*.txt"); a final ".*" also matches a name
-// without extension, so "*.*" matches every name, as on Windows.
-bool matchesAnyFolded(std::string_view name, std::string_view masks) {
-    std::size_t start = 0;
-    do {
-        const std::size_t end = std::min(masks.find(';', start), masks.size());
-        const std::string_view mask = masks.substr(start, end - start);
-        if (matchesFolded(name, mask) ||
-            (mask.ends_with(".*") && matchesFolded(name, mask.substr(0, mask.size() - 2)))) {
-            return true;
-        }
-        start = end + 1;
-    } while (start <= masks.size());
-    return false;
-}
+// A mask folded and taken apart once for the names it is matched against. It may list
+// several, separated by ";" ("*.w3g;*.txt"); a final ".*" also matches a name without
+// extension, so "*.*" matches every name, as on Windows.
+class FoldedMask {
+public:
+    explicit FoldedMask(std::string_view mask) {
+        const std::string folded = foldCase(mask);
+        std::size_t start = 0;
+        do {
+            const std::size_t end = std::min(folded.find(';', start), folded.size());
+            const std::string_view alternative =
+                std::string_view(folded).substr(start, end - start);
+            add(alternative);
+            if (alternative.ends_with(".*")) add(alternative.substr(0, alternative.size() - 2));
+            start = end + 1;
+        } while (start <= folded.size());
+    }
+
+    bool matches(std::string_view foldedName) const {
+        return std::any_of(alternatives_.begin(), alternatives_.end(), [&](const Alternative& a) {
+            return a.isEnding ? foldedName.ends_with(a.text) : matchesFolded(foldedName, a.text);
+        });
+    }
+
+private:
+    // The usual mask, "*.w3g", is only an ending, which needs no search.
+    struct Alternative {
+        std::string text;
+        bool isEnding;
+    };
+
+    void add(std::string_view mask) {
+        const bool isEnding =
+            mask.starts_with('*') && mask.find_first_of("*?", 1) == std::string_view::npos;
+        alternatives_.push_back({std::string(isEnding ? mask.substr(1) : mask), isEnding});
+    }
+
+    std::vector<Alternative> alternatives_;
+};
 
 // Names in the order the lists show them: the user's collation, and byte order where two
 // collate alike (names that differ only in case). Each name's sort key is made once, the
@@ -173,26 +195,56 @@ enum class EntryKind { Folder, File };
 
 namespace sys {
 
-std::vector<std::string> subfolders(std::string_view windowsFolder) {
+namespace {
+
+// The files a listing keeps: those that match its mask.
+struct MatchingFiles {
+    FoldedMask mask;
     SortedNames names;
-    forEachEntry(windowsFolder, EntryKind::Folder, [&](std::string_view name, auto&& isOfKind) {
-        if (isListed(name) && isOfKind()) names.add(name);
+};
+
+// One read of the folder: its subfolders go to `folders`, its matching files to `files`,
+// either of which may be null. An entry's kind can cost the OS half a look-up, so only an
+// entry that one of them could take is asked for it.
+void listEntries(std::string_view windowsFolder, SortedNames* folders, MatchingFiles* files) {
+    std::string folded;
+    forEachEntry(windowsFolder, [&](std::string_view name, auto&& kindOf) {
+        if (!isListed(name)) return;
+        bool fileWanted = false;
+        if (files != nullptr) {
+            foldCaseInto(name, folded);
+            fileWanted = files->mask.matches(folded);
+        }
+        if (!fileWanted && folders == nullptr) return;
+        const std::optional<EntryKind> kind = kindOf();
+        if (kind == EntryKind::Folder && folders != nullptr) folders->add(name);
+        if (kind == EntryKind::File && fileWanted) files->names.add(name);
     });
-    return names.take();
+}
+
+}  // namespace
+
+std::vector<std::string> subfolders(std::string_view windowsFolder) {
+    SortedNames folders;
+    listEntries(windowsFolder, &folders, nullptr);
+    return folders.take();
 }
 
 std::vector<std::string> filesMatching(std::string_view windowsFolder, std::string_view mask) {
-    const std::string foldedMask = foldCase(mask);
-    SortedNames names;
-    forEachEntry(windowsFolder, EntryKind::File, [&](std::string_view name, auto&& isOfKind) {
-        if (!isListed(name)) return;
-        if (matchesAnyFolded(foldCase(name), foldedMask) && isOfKind()) names.add(name);
-    });
-    return names.take();
+    MatchingFiles files{FoldedMask(mask), {}};
+    listEntries(windowsFolder, nullptr, &files);
+    return files.names.take();
+}
+
+FolderContents folderContents(std::string_view windowsFolder, std::string_view mask) {
+    SortedNames folders;
+    MatchingFiles files{FoldedMask(mask), {}};
+    listEntries(windowsFolder, &folders, &files);
+    return {folders.take(), files.names.take()};
 }
 
 bool matchesMask(std::string_view name, std::string_view mask) {
-    return matchesAnyFolded(foldCase(name), foldCase(mask));
+    return FoldedMask(mask).matches(foldCase(name));
 }
 
 }  // namespace sys

@@ -18,6 +18,14 @@ std::vector<std::string> subfolders(std::string_view windowsFolder);
 // are left out.
 std::vector<std::string> filesMatching(std::string_view windowsFolder, std::string_view mask);
 
+// What a folder list and a file list showing one folder need, from one read of it: the
+// subfolders as subfolders() gives them, and the files as filesMatching() does.
+struct FolderContents {
+    std::vector<std::string> subfolders;
+    std::vector<std::string> files;
+};
+FolderContents folderContents(std::string_view windowsFolder, std::string_view mask);
+
 // Windows wildcard matching of a name: "*" any run, "?" one character, no regard to case.
 bool matchesMask(std::string_view name, std::string_view mask);
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "platform/controls/FileCtrl.h"
+#include "platform/controls/Forms.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/system/CurrentFolder.h"
 #include "tests/support/FakeHost.h"
@@ -508,6 +510,39 @@ TEST_F(BackgroundReadTest, TheFolderListShowsItsPathAtOnceAndItsSubfoldersLater)
     EXPECT_EQ(main.folders->ShownItems().back().level, 3);
 }
 
+// A window whose lists are linked as the main window's are.
+class BrowsingForm : public TForm {
+public:
+    explicit BrowsingForm(TComponent* owner)
+        : TForm(owner),
+          folders(new TDirectoryListBox(this, this)),
+          files(new TFileListBox(this, this)) {
+        files->SetMask("*.w3g");
+        folders->SetFileList(files);
+    }
+
+    TDirectoryListBox* folders;
+    TFileListBox* files;
+};
+
+// The form made first is the main window, which shows next: its lists start reading as soon as
+// it is made, while its window is built. Another form's lists wait until it shows.
+TEST_F(BackgroundReadTest, TheMainFormsListsStartReadingAsSoonAsItIsMade) {
+    testing_support::ScopedApplication application;
+    BrowsingForm* mainForm = nullptr;
+    BrowsingForm* chooser = nullptr;
+    application->CreateForm(mainForm);
+    application->CreateForm(chooser);
+    const RecordingView mainFolders(*mainForm->folders);
+    const RecordingView chooserFolders(*chooser->folders);
+
+    EXPECT_TRUE(runEventsUntil([&] { return mainFolders.contentChanges > 0; }));
+    runEventsUntilQuiet();
+    EXPECT_EQ(folderNames(*mainForm->folders),
+              (std::vector<std::string>{"C:\\", "Games", "Other", "Replays"}));
+    EXPECT_EQ(chooserFolders.contentChanges, 0);
+}
+
 // A list that goes while its folder is read waits for the read, and its end finds nothing.
 TEST_F(BackgroundReadTest, AListFreedDuringItsReadLeavesNothingBehind) {
     auto files = make<TFileListBox>();
@@ -524,6 +559,86 @@ TEST_F(BackgroundReadTest, AListFreedDuringItsReadLeavesNothingBehind) {
 namespace {
 
 using Names = std::vector<std::string>;
+
+// The two linked lists read a folder they both come to show by one change once: what the disk
+// gains after that read shows in neither list until it reads again.
+struct SharedReadCase {
+    const char* name;
+    std::function<void(MainBrowsing&)> change;  // none: the lists as made, at start-up
+    std::string folder;
+    Names files;
+    bool filesAskedFirst;
+};
+
+void PrintTo(const SharedReadCase& c, std::ostream* out) { *out << c.name; }
+
+class SharedReadTest : public FileControlsTest,
+                       public ::testing::WithParamInterface<SharedReadCase> {};
+
+TEST_P(SharedReadTest, BothListsComeFromOneReadOfTheFolder) {
+    const SharedReadCase& c = GetParam();
+    MainBrowsing main;
+    if (c.change) c.change(main);
+    ASSERT_EQ(main.files->Directory(), c.folder);
+    std::string inDriveC = c.folder.substr(3);
+    std::replace(inDriveC.begin(), inDriveC.end(), '\\', '/');
+    const auto shown = host.driveC() / inDriveC;
+    const auto subfoldersOf = [&] {
+        Names names = folderNames(*main.folders);
+        names.erase(names.begin(), names.begin() + main.folders->ItemIndex() + 1);
+        return names;
+    };
+
+    if (c.filesAskedFirst)
+        main.files->Items();
+    else
+        main.folders->Items();
+    writeFile(shown / "0 late.w3g", "0");
+    writeFile(shown / "0 late.txt", "0");
+    std::filesystem::create_directories(shown / "0 Late");
+    EXPECT_EQ(main.files->Items(), c.files) << "no second read";
+    const Names subfolders = subfoldersOf();
+    EXPECT_EQ(std::count(subfolders.begin(), subfolders.end(), "0 Late"), 0) << "no second read";
+
+    main.files->Update();
+    main.folders->Update();
+    EXPECT_TRUE(main.files->Items().front().starts_with("0 late"));
+    EXPECT_EQ(subfoldersOf().front(), "0 Late");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, SharedReadTest,
+    ::testing::Values(SharedReadCase{"StartUp", {}, "C:\\Games", {}, true},
+                      SharedReadCase{"StartUpFolderListAskedFirst", {}, "C:\\Games", {}, false},
+                      SharedReadCase{"LinkedOnlyOnceTheMaskIsSet",
+                                     [](MainBrowsing& main) {
+                                         main.folders->SetFileList(nullptr);
+                                         main.files->SetMask("*.*");
+                                         main.folders->SetFileList(main.files.get());
+                                     },
+                                     "C:\\Games",
+                                     {},
+                                     false},
+                      SharedReadCase{"MoveOfTheFolderList",
+                                     [](MainBrowsing& main) {
+                                         main.folders->SetDirectory("C:\\Games\\Replays");
+                                     },
+                                     "C:\\Games\\Replays",
+                                     {"a.w3g", "B.w3g"},
+                                     true},
+                      SharedReadCase{"OpeningASubfolder",
+                                     [](MainBrowsing& main) { main.folders->OpenItem(3); },
+                                     "C:\\Games\\Replays",
+                                     {"a.w3g", "B.w3g"},
+                                     false},
+                      SharedReadCase{"FileNameWithANewMask",
+                                     [](MainBrowsing& main) {
+                                         main.files->SetFileName("C:\\Games\\Replays\\*.txt");
+                                     },
+                                     "C:\\Games\\Replays",
+                                     {"notes.txt"},
+                                     true}),
+    caseName<SharedReadCase>);
 
 // Reading again, by F5 or because the folder changed, keeps what the player picked by name.
 TEST_F(FileControlsTest, UpdateReadsTheFolderAgainKeepingTheSelectionByName) {

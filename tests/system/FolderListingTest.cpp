@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/system/FolderListing.h"
@@ -56,6 +57,74 @@ TEST_F(FolderListingTest, SubfoldersListsFoldersAndLinksToThem) {
     fs::create_directory_symlink(folder() / "missing", folder() / "dangling");
     EXPECT_EQ(sys::subfolders("C:\\Replays"), (Names{"alpha", "Beta", "linked", "Replay"}));
 }
+
+// One read gives what both lists show: each part as the listing of that part alone gives it.
+struct ContentsCase {
+    const char* name;
+    Names files;
+    Names folders;
+    std::vector<std::pair<const char*, const char*>> links;  // name, target in C:\Replays
+    const char* mask;
+    Names expectedSubfolders;
+    Names expectedFiles;
+};
+
+void PrintTo(const ContentsCase& contentsCase, std::ostream* out) { *out << contentsCase.name; }
+
+class FolderContentsTest : public FolderListingTest,
+                           public ::testing::WithParamInterface<ContentsCase> {};
+
+TEST_P(FolderContentsTest, GivesSubfoldersAndMatchingFilesFromOneRead) {
+    const ContentsCase& c = GetParam();
+    addFiles(c.files);
+    addFolders(c.folders);
+    for (const auto& [name, target] : c.links)
+        fs::create_symlink(folder() / target, folder() / name);
+
+    const sys::FolderContents contents = sys::folderContents("C:\\Replays", c.mask);
+    EXPECT_EQ(contents.subfolders, c.expectedSubfolders);
+    EXPECT_EQ(contents.files, c.expectedFiles);
+    EXPECT_EQ(contents.subfolders, sys::subfolders("C:\\Replays"));
+    EXPECT_EQ(contents.files, sys::filesMatching("C:\\Replays", c.mask));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FolderListing, FolderContentsTest,
+    ::testing::Values(ContentsCase{"FoldersAndReplaysSortedApart",
+                                   {"b.w3g", "A.W3G", "notes.txt"},
+                                   {"Sub", "alpha"},
+                                   {},
+                                   "*.w3g",
+                                   {"alpha", "Sub"},
+                                   {"A.W3G", "b.w3g"}},
+                      ContentsCase{"HiddenEntriesLeftOut",
+                                   {".hidden.w3g", "seen.w3g"},
+                                   {".cache", "Seen"},
+                                   {},
+                                   "*.*",
+                                   {"Seen"},
+                                   {"seen.w3g"}},
+                      ContentsCase{"AFolderThatMatchesTheMaskIsNoFile",
+                                   {"replay.w3g"},
+                                   {"folder.w3g"},
+                                   {},
+                                   "*.w3g",
+                                   {"folder.w3g"},
+                                   {"replay.w3g"}},
+                      ContentsCase{"LinksCountAsWhatTheyLeadTo",
+                                   {"b.w3g"},
+                                   {"Sub"},
+                                   {{"file-link.w3g", "b.w3g"},
+                                    {"folder-link.w3g", "Sub"},
+                                    {"dangling.w3g", "missing.w3g"}},
+                                   "*.w3g",
+                                   {"folder-link.w3g", "Sub"},
+                                   {"b.w3g", "file-link.w3g"}},
+                      ContentsCase{
+                          "NoFileMatchesAnEmptyMask", {"a.w3g"}, {"Sub"}, {}, "", {"Sub"}, {}}),
+    [](const ::testing::TestParamInfo<ContentsCase>& contentsCase) {
+        return std::string(contentsCase.param.name);
+    });
 
 // Names no Windows path can hold: a "\\" would separate there, and control characters (a
 // folder "bad\nname" made current would reach the settings file) have no place in one.

@@ -132,8 +132,7 @@ std::error_code FolderNameIndex::readFolder(int folder, const FolderIdentity& id
     bool taken = false;
     std::string foldedEntry;
     while (const dirent* entry = ::readdir(listing.get())) {
-        foldedEntry = entry->d_name;
-        foldCaseInPlace(foldedEntry);
+        foldCaseInto(entry->d_name, foldedEntry);
         taken = taken || foldedEntry == folded;
         read_.push_back(hashOfFolded(foldedEntry));
         removeIfStale(folder, entry->d_name);

@@ -47,6 +47,12 @@ TEST_F(Win32Listing, FilesMatchingTheMaskInEveryScriptHiddenAndSystemLeftOut) {
               (Names{"alpha.W3G", "notes.txt", "Бой.w3g"}));
 }
 
+TEST_F(Win32Listing, FolderContentsGivesBothFromOneReadHiddenAndSystemLeftOut) {
+    const sys::FolderContents contents = sys::folderContents(scratch.path(), "*.w3g");
+    EXPECT_EQ(contents.subfolders, (Names{"archive", "Реплеи"}));
+    EXPECT_EQ(contents.files, (Names{"alpha.W3G", "Бой.w3g"}));
+}
+
 TEST_F(Win32Listing, ACyrillicNameIsFoundInAnyCaseAndSpeltAsOnDisk) {
     EXPECT_TRUE(sys::folderExists(scratch / "РЕПЛЕИ"));
     EXPECT_TRUE(sys::fileExists(scratch / "бой.W3G"));
