@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QInputMethodEvent>
 #include <QLabel>
@@ -18,6 +19,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <climits>
 #include <csignal>
 #include <functional>
 #include <ostream>
@@ -31,6 +33,7 @@
 #include "platform/controls/Dialogs.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/FileCtrl.h"
+#include "platform/controls/FontFamilies.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/controls/Toolkit.h"
@@ -224,6 +227,66 @@ TEST_F(QtToolkitTest, TheBigTitleIsBoldItalicAtItsPixelHeight) {
     EXPECT_TRUE(font.italic());
     EXPECT_EQ(font.pixelSize(), 16);
 }
+
+struct CrampedLabel {
+    const char* name;
+    TFont font;
+    std::string caption;
+    int width, height;
+};
+
+std::ostream& operator<<(std::ostream& out, const CrampedLabel& label) { return out << label.name; }
+
+int overflowIn(const QFont& font, const QString& text, int width, int height) {
+    const QFontMetrics metrics(font);
+    return std::max(0, metrics.horizontalAdvance(text) - width) +
+           std::max(0, metrics.height() - height);
+}
+
+class CrampedLabels : public QtToolkitTest, public testing::WithParamInterface<CrampedLabel> {};
+
+// No family fits: the label takes the first of those that overflow least.
+TEST_P(CrampedLabels, TakeTheFamilyThatOverflowsLeast) {
+    const CrampedLabel& cramped = GetParam();
+    form->Label->SetFont(cramped.font);
+    form->Label->SetBounds(0, 0, cramped.width, cramped.height);
+    form->Label->SetCaption(cramped.caption);
+    shown(*form);
+
+    const QLabel* label = findView<QLabel>(*form->Label);
+    QStringList installed;
+    for (const QString& family : QFontDatabase::families()) installed.append(family.toCaseFolded());
+    int least = INT_MAX;
+    QString first;
+    for (const std::string& name : fontFamiliesFor(cramped.font.Name)) {
+        const QString family = QString::fromStdString(name);
+        if (!installed.contains(family.toCaseFolded())) continue;
+        QFont candidate(family);
+        candidate.setPixelSize(cramped.font.Height);
+        candidate.setBold((cramped.font.Style & fsBold) != 0);
+        candidate.setItalic((cramped.font.Style & fsItalic) != 0);
+        const int overflow = overflowIn(candidate, label->text(), cramped.width, cramped.height);
+        if (overflow < least) {
+            least = overflow;
+            first = family;
+        }
+    }
+    ASSERT_FALSE(first.isEmpty()) << "no family of the list is installed";
+    EXPECT_GT(least, 0) << "the case needs a box no family fits";
+    EXPECT_EQ(overflowIn(label->font(), label->text(), cramped.width, cramped.height), least);
+    EXPECT_EQ(label->font().family().toStdString(), first.toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, CrampedLabels,
+    testing::Values(CrampedLabel{"TitleOneRowTooShort",
+                                 {"Verdana", 16, TFontCharset::RUSSIAN_CHARSET, fsBold | fsItalic},
+                                 "Quillfen",
+                                 97,
+                                 12},
+                    CrampedLabel{
+                        "CaptionTooShortAndTooNarrow", {}, "Файлы которые копировать:", 120, 10}),
+    [](const testing::TestParamInfo<CrampedLabel>& info) { return info.param.name; });
 
 TEST_F(QtToolkitTest, AReadOnlyFieldTakesNoTypingButItsTextCanBeSelected) {
     shown(*form);

@@ -122,24 +122,29 @@ void paintSmallFile(QPainter& painter) { paintPage(painter, 12); }
 
 }  // namespace
 
+// Each kind is painted when a drive of it first shows: most machines have fixed drives only.
 const QIcon& driveIcon(sys::DriveKind kind) {
-    static const QIcon removable = paintedIcon(paintFloppy);
-    static const QIcon fixed = paintedIcon(paintFixedDrive);
-    static const QIcon remote = paintedIcon(paintNetworkDrive);
-    static const QIcon cdRom = paintedIcon(paintDisc);
-    static const QIcon ramDisk = paintedIcon(paintMemoryChip);
     switch (kind) {
-        case sys::DriveKind::Removable:
+        case sys::DriveKind::Removable: {
+            static const QIcon removable = paintedIcon(paintFloppy);
             return removable;
-        case sys::DriveKind::Remote:
+        }
+        case sys::DriveKind::Remote: {
+            static const QIcon remote = paintedIcon(paintNetworkDrive);
             return remote;
-        case sys::DriveKind::CdRom:
+        }
+        case sys::DriveKind::CdRom: {
+            static const QIcon cdRom = paintedIcon(paintDisc);
             return cdRom;
-        case sys::DriveKind::RamDisk:
+        }
+        case sys::DriveKind::RamDisk: {
+            static const QIcon ramDisk = paintedIcon(paintMemoryChip);
             return ramDisk;
+        }
         case sys::DriveKind::Fixed:
             break;
     }
+    static const QIcon fixed = paintedIcon(paintFixedDrive);
     return fixed;
 }
 

@@ -84,10 +84,13 @@ QPalette withReadableTexts(QPalette palette) {
     return palette;
 }
 
-int overflow(const QFont& font, const QString& text, const QSize& box) {
+// How far the text overflows the box; once its height alone overflows by `limit`, that. The
+// height needs only the face, while the width shapes the text and loads each glyph.
+int overflow(const QFont& font, const QString& text, const QSize& box, int limit) {
     const QFontMetrics metrics(font);
-    return std::max(0, metrics.horizontalAdvance(text) - box.width()) +
-           std::max(0, metrics.height() - box.height());
+    const int tooTall = std::max(0, metrics.height() - box.height());
+    if (tooTall >= limit) return tooTall;
+    return tooTall + std::max(0, metrics.horizontalAdvance(text) - box.width());
 }
 
 // The first installed family in which the text fits, else the one that overflows least.
@@ -97,7 +100,7 @@ QFont leastOverflowing(const TFont& font, const QString& text, const QSize& box)
     for (const QString& family : candidatesFor(font.Name)) {
         if (!isInstalled(family)) continue;
         const QFont candidate = withFamily(font, family);
-        const int candidateOverflow = overflow(candidate, text, box);
+        const int candidateOverflow = overflow(candidate, text, box, bestOverflow);
         if (candidateOverflow == 0) return candidate;
         if (candidateOverflow < bestOverflow) {
             best = candidate;
