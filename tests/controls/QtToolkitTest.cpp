@@ -286,7 +286,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  12},
                     CrampedLabel{
                         "CaptionTooShortAndTooNarrow", {}, "Файлы которые копировать:", 120, 10}),
-    [](const testing::TestParamInfo<CrampedLabel>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<CrampedLabel>& cramped) { return cramped.param.name; });
 
 TEST_F(QtToolkitTest, AReadOnlyFieldTakesNoTypingButItsTextCanBeSelected) {
     shown(*form);
