@@ -2,6 +2,7 @@
 
 #include <QAbstractListModel>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QListView>
@@ -209,6 +210,14 @@ protected:
         return QListView::viewportEvent(event);
     }
 
+    void focusInEvent(QFocusEvent* event) override {
+        repaintingOnlyTheCurrentRow([&] { QListView::focusInEvent(event); });
+    }
+
+    void focusOutEvent(QFocusEvent* event) override {
+        repaintingOnlyTheCurrentRow([&] { QListView::focusOutEvent(event); });
+    }
+
     void showEvent(QShowEvent* event) override {
         QListView::showEvent(event);
         startListing();
@@ -231,6 +240,21 @@ private:
         const QScopedValueRollback following(followingControl_, true);
         model_->startListing();
         showSelection();
+    }
+
+    // Qt repaints the whole list, its frame and every row, when the list takes or loses the
+    // focus, though only the current row can look different then (its focus frame).
+    template <typename Handler>
+    void repaintingOnlyTheCurrentRow(Handler handle) {
+        const bool frameHeld = testAttribute(Qt::WA_UpdatesDisabled);
+        const bool rowsHeld = viewport()->testAttribute(Qt::WA_UpdatesDisabled);
+        setAttribute(Qt::WA_UpdatesDisabled);
+        viewport()->setAttribute(Qt::WA_UpdatesDisabled);
+        handle();
+        setAttribute(Qt::WA_UpdatesDisabled, frameHeld);
+        viewport()->setAttribute(Qt::WA_UpdatesDisabled, rowsHeld);
+        const QModelIndex current = currentIndex();
+        if (current.isValid()) viewport()->update(visualRect(current));
     }
 
     void applyAppearance() {
