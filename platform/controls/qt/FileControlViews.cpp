@@ -12,6 +12,7 @@
 #include <QStyledItemDelegate>
 #include <QToolTip>
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <type_traits>
 #include <utility>
@@ -25,6 +26,9 @@ namespace {
 // How far each level of the folder list's path is indented, in pixels.
 constexpr int levelIndent = 8;
 constexpr int levelRole = Qt::UserRole;
+// How long a list about to show waits for its folder's names: longer than a small folder
+// takes, and short enough not to be felt when a big folder's come later.
+constexpr std::chrono::milliseconds readPatience{5};
 
 // The items of a list control, read where the control keeps them: a folder of 100,000 files is
 // not copied, and only the rows on screen are ever asked for. Until the list first shows it has
@@ -236,8 +240,10 @@ protected:
     }
 
 private:
+    // A small folder's names are there before the list first paints, which then paints once.
     void startListing() {
         const QScopedValueRollback following(followingControl_, true);
+        guardEvent([this] { control_.ReadWithin(readPatience); });
         model_->startListing();
         showSelection();
     }
