@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -108,6 +109,9 @@ public:
     void Update();
     // For a window about to be built: starts reading the subfolders in the background.
     void ReadAhead() const { subfolders_.readAhead(); }
+    // For a view about to show: the subfolders are there when they can be read in the
+    // background within `patience`.
+    void ReadWithin(std::chrono::milliseconds patience) const { subfolders_.readWithin(patience); }
 
     void Accept(ControlVisitor& visitor) override;
 
@@ -162,6 +166,9 @@ public:
     void Update();
     // For a window about to be built: starts reading the names in the background.
     void ReadAhead() const { files_.readAhead(); }
+    // For a view about to show: the names are there when they can be read in the background
+    // within `patience`.
+    void ReadWithin(std::chrono::milliseconds patience) const { files_.readWithin(patience); }
 
     void Accept(ControlVisitor& visitor) override;
 

@@ -1,6 +1,7 @@
 #include "platform/controls/FolderNames.h"
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
@@ -26,6 +27,11 @@ struct FolderNames::Reader {
         done.wait(lock, [this] { return ended; });
         return std::move(names);
     }
+
+    bool endsWithin(std::chrono::milliseconds patience) {
+        std::unique_lock lock(mutex);
+        return done.wait_for(lock, patience, [this] { return ended; });
+    }
 };
 
 FolderNames::FolderNames(std::function<void()> arrived)
@@ -45,13 +51,10 @@ void FolderNames::reset(Lister list) {
 
 const std::vector<std::string>& FolderNames::names() const {
     if (read_) return names_;
-    if (current_) {
-        std::optional<std::vector<std::string>> names = current_->wait();
-        current_ = nullptr;
-        take(names ? std::move(*names) : list_());
-    } else {
+    if (current_)
+        takeCurrentRead();
+    else
         take(list_());
-    }
     return names_;
 }
 
@@ -68,6 +71,15 @@ const std::vector<std::string>& FolderNames::namesSoFar() const {
 
 void FolderNames::readAhead() const {
     if (installedToolkit() != nullptr) startReading();
+}
+
+void FolderNames::readWithin(std::chrono::milliseconds patience) const {
+    if (installedToolkit() == nullptr) {
+        names();
+        return;
+    }
+    startReading();
+    if (current_ && current_->endsWithin(patience)) takeCurrentRead();
 }
 
 void FolderNames::startReading() const {
@@ -109,9 +121,12 @@ void FolderNames::readerEnded(const Reader* reader) const {
     const std::shared_ptr<Reader> ended = *found;
     readers_.erase(found);
     ended->thread.join();
-    if (ended != current_) return;
+    if (ended == current_) takeCurrentRead();
+}
+
+void FolderNames::takeCurrentRead() const {
+    std::optional<std::vector<std::string>> names = current_->wait();
     current_ = nullptr;
-    std::optional<std::vector<std::string>> names = ended->wait();
     take(names ? std::move(*names) : list_());
 }
 

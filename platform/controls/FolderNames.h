@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -39,12 +40,17 @@ public:
     // For a window about to be built: has the names read in the background now, when they are
     // neither read nor being read and a toolkit is there to hand them over.
     void readAhead() const;
+    // For a view about to show: has the names read in the background and takes them at once
+    // when that read ends within `patience`, as a small folder's does, so that the view shows
+    // them from its first painting; otherwise they come later, as for namesSoFar().
+    void readWithin(std::chrono::milliseconds patience) const;
 
 private:
     struct Reader;
 
     void startReading() const;
     void readerEnded(const Reader* reader) const;
+    void takeCurrentRead() const;
     void take(std::vector<std::string> names) const;
 
     std::function<void()> arrived_;

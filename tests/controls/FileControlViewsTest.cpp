@@ -4,11 +4,14 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QHelpEvent>
+#include <QImage>
 #include <QKeyEvent>
 #include <QListView>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QPixmap>
 #include <QRegion>
+#include <QScreen>
 #include <QTest>
 #include <QToolTip>
 #include <QWidget>
@@ -366,6 +369,54 @@ TEST_F(FileControlViewsTest, ListsLookAndStayTheSameWhenTheirWindowIsNoLongerAct
                   fileView->palette().color(QPalette::Active, role))
             << role;
 }
+
+QImage pixelsOf(const QPixmap& picture) {
+    return picture.toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// What the window shows on screen, and what a fresh painting of all of it would show.
+QImage shownOnScreen(QWidget& window) {
+    return pixelsOf(window.screen()->grabWindow(window.winId()));
+}
+
+struct FocusMove {
+    const char* name;
+    Qt::FocusReason reason;  // Tab shows the focus frame
+    bool takes;              // the file list takes the focus, or loses it
+};
+
+class FocusChange : public FileControlViewsTest, public ::testing::WithParamInterface<FocusMove> {};
+
+// A list that takes or loses the focus repaints its current row alone, whose focus frame may
+// come or go, and shows afterwards what a fresh painting shows.
+TEST_P(FocusChange, RepaintsOnlyTheCurrentRow) {
+    const FocusMove move = GetParam();
+    folders->SetDirectory("C:\\Games\\Replays");
+    ASSERT_TRUE(showsRows(*fileView, 2));
+    files->SetItemIndex(1);
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    (move.takes ? folderView : fileView)->setFocus(move.reason);
+    QTest::qWait(50);
+    const PaintedRegion rows(*fileView->viewport());
+    const PaintedRegion frame(*fileView);
+
+    (move.takes ? fileView : folderView)->setFocus(move.reason);
+    QTest::qWait(50);
+
+    ASSERT_EQ(fileView->hasFocus(), move.takes);
+    const QRect currentRow = fileView->visualRect(fileView->model()->index(1, 0));
+    EXPECT_TRUE(rows.painted.subtracted(currentRow).isEmpty());
+    EXPECT_TRUE(frame.painted.isEmpty());
+    EXPECT_EQ(shownOnScreen(*window), pixelsOf(window->grab()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Moves, FocusChange,
+                         ::testing::Values(FocusMove{"TabIn", Qt::TabFocusReason, true},
+                                           FocusMove{"TabOut", Qt::TabFocusReason, false},
+                                           FocusMove{"ClickIn", Qt::MouseFocusReason, true},
+                                           FocusMove{"ClickOut", Qt::MouseFocusReason, false}),
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST_F(FileControlViewsTest, LargeFolderIsOneModelWithoutWidgetsPerItem) {
     constexpr int fileCount = 100'000;

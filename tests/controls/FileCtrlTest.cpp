@@ -510,6 +510,29 @@ TEST_F(BackgroundReadTest, TheFolderListShowsItsPathAtOnceAndItsSubfoldersLater)
     EXPECT_EQ(main.folders->ShownItems().back().level, 3);
 }
 
+// A list about to show waits a little for its folder: a small one's names are there at once, and
+// the read's own end then changes nothing.
+TEST_F(BackgroundReadTest, AListAboutToShowTakesTheNamesReadWithinItsPatience) {
+    RecordingView folderView(*main.folders);
+    main.folders->SetDirectory("C:\\Games\\Replays");
+    folderView.contentChanges = 0;
+    fileView.contentChanges = 0;
+    constexpr std::chrono::seconds patience{5};
+
+    main.folders->ReadWithin(patience);
+    main.files->ReadWithin(patience);
+
+    ASSERT_EQ(main.folders->ShownItems().size(), 4u) << "C:\\, Games, Replays and Sub";
+    EXPECT_EQ(main.folders->ShownItems().back().name, "Sub");
+    EXPECT_EQ(main.files->ShownItems(), (std::vector<std::string>{"a.w3g", "B.w3g"}));
+    EXPECT_EQ(folderView.contentChanges, 1);
+    EXPECT_EQ(fileView.contentChanges, 1);
+    runEventsUntilQuiet();
+    EXPECT_EQ(folderView.contentChanges, 1);
+    EXPECT_EQ(fileView.contentChanges, 1);
+    EXPECT_EQ(main.folders->ShownItems().size(), 4u);
+}
+
 // A window whose lists are linked as the main window's are.
 class BrowsingForm : public TForm {
 public:

@@ -2,6 +2,7 @@
 
 #include <QAbstractListModel>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QListView>
@@ -11,6 +12,7 @@
 #include <QStyledItemDelegate>
 #include <QToolTip>
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <type_traits>
 #include <utility>
@@ -24,6 +26,9 @@ namespace {
 // How far each level of the folder list's path is indented, in pixels.
 constexpr int levelIndent = 8;
 constexpr int levelRole = Qt::UserRole;
+// How long a list about to show waits for its folder's names: longer than a small folder
+// takes, and short enough not to be felt when a big folder's come later.
+constexpr std::chrono::milliseconds readPatience{5};
 
 // The items of a list control, read where the control keeps them: a folder of 100,000 files is
 // not copied, and only the rows on screen are ever asked for. Until the list first shows it has
@@ -209,6 +214,14 @@ protected:
         return QListView::viewportEvent(event);
     }
 
+    void focusInEvent(QFocusEvent* event) override {
+        repaintingOnlyTheCurrentRow([&] { QListView::focusInEvent(event); });
+    }
+
+    void focusOutEvent(QFocusEvent* event) override {
+        repaintingOnlyTheCurrentRow([&] { QListView::focusOutEvent(event); });
+    }
+
     void showEvent(QShowEvent* event) override {
         QListView::showEvent(event);
         startListing();
@@ -227,10 +240,27 @@ protected:
     }
 
 private:
+    // A small folder's names are there before the list first paints, which then paints once.
     void startListing() {
         const QScopedValueRollback following(followingControl_, true);
+        guardEvent([this] { control_.ReadWithin(readPatience); });
         model_->startListing();
         showSelection();
+    }
+
+    // Qt repaints the whole list, its frame and every row, when the list takes or loses the
+    // focus, though only the current row can look different then (its focus frame).
+    template <typename Handler>
+    void repaintingOnlyTheCurrentRow(Handler handle) {
+        const bool frameHeld = testAttribute(Qt::WA_UpdatesDisabled);
+        const bool rowsHeld = viewport()->testAttribute(Qt::WA_UpdatesDisabled);
+        setAttribute(Qt::WA_UpdatesDisabled);
+        viewport()->setAttribute(Qt::WA_UpdatesDisabled);
+        handle();
+        setAttribute(Qt::WA_UpdatesDisabled, frameHeld);
+        viewport()->setAttribute(Qt::WA_UpdatesDisabled, rowsHeld);
+        const QModelIndex current = currentIndex();
+        if (current.isValid()) viewport()->update(visualRect(current));
     }
 
     void applyAppearance() {

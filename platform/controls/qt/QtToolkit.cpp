@@ -132,11 +132,13 @@ private:
     }
 
     // All that the first showing would do but show: the widgets, their style, the native
-    // window and its owner.
+    // window and its owner, and a painting off screen, after which the fonts' glyphs and the
+    // style's pictures it needs are at hand.
     void prepare(TForm& form) {
         FormWindow& window = windowFor(form);
         window.ensurePolished();
         if (!keepWithMainWindow(window)) window.winId();
+        window.grab();
     }
 
     FormWindow& windowFor(TForm& form) {
