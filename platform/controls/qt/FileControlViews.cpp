@@ -30,6 +30,17 @@ constexpr int levelRole = Qt::UserRole;
 // takes, and short enough not to be felt when a big folder's come later.
 constexpr std::chrono::milliseconds readPatience{5};
 
+// The lists a window shows at once share one wait: the folder list and the file list of a big
+// folder wait on the same read, and the second need not wait again once the first gave up.
+std::chrono::milliseconds patienceLeft() {
+    using Clock = std::chrono::steady_clock;
+    static Clock::time_point waitEnds;
+    const Clock::time_point now = Clock::now();
+    if (now >= waitEnds + readPatience) waitEnds = now + readPatience;
+    return std::max(std::chrono::duration_cast<std::chrono::milliseconds>(waitEnds - now),
+                    std::chrono::milliseconds::zero());
+}
+
 // The items of a list control, read where the control keeps them: a folder of 100,000 files is
 // not copied, and only the rows on screen are ever asked for. Until the list first shows it has
 // no rows and asks for no items, so that a window built ahead reads no folder before it shows.
@@ -243,7 +254,7 @@ private:
     // A small folder's names are there before the list first paints, which then paints once.
     void startListing() {
         const QScopedValueRollback following(followingControl_, true);
-        guardEvent([this] { control_.ReadWithin(readPatience); });
+        guardEvent([this] { control_.ReadWithin(patienceLeft()); });
         model_->startListing();
         showSelection();
     }
