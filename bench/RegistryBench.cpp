@@ -33,14 +33,20 @@ const std::string& hiveFile() {
     return path;
 }
 
-// The reader remembers the key it read of a file until the file changes: each round changes it.
+// The reader remembers the key it read of a file until the file changes: each round of a
+// benchmark marks its hives written anew.
+void markWritten(const std::vector<std::string>& hives, int round) {
+    const auto written =
+        std::filesystem::file_time_type::clock::now() + std::chrono::seconds(round);
+    for (const std::string& hive : hives) std::filesystem::last_write_time(hive, written);
+}
+
 void loadGameKey(benchmark::State& state) {
     const std::string& file = hiveFile();
     int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        std::filesystem::last_write_time(
-            file, std::filesystem::file_time_type::clock::now() + std::chrono::seconds(++round));
+        markWritten({file}, ++round);
         state.ResumeTiming();
         if (!sys::RegistryHive::loadKey(file, gameKey).hasKey(gameKey)) {
             state.SkipWithError("key not found");
@@ -80,21 +86,13 @@ const LauncherHome& launcherHome() {
     return home;
 }
 
-// The search remembers the key it read of each hive until the file changes: each round
-// changes them all.
-void touchHives(const LauncherHome& home, int round) {
-    const auto written =
-        std::filesystem::file_time_type::clock::now() + std::chrono::seconds(round);
-    for (const std::string& hive : home.hives) std::filesystem::last_write_time(hive, written);
-}
-
 void winePrefixSearch(benchmark::State& state) {
     const LauncherHome& home = launcherHome();
     const sys::HostEnvironment environment{home.folder.path().string(), {}, {}, "/"};
     int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        touchHives(home, ++round);
+        markWritten(home.hives, ++round);
         state.ResumeTiming();
         if (sys::findWinePrefix(environment) + "/user.reg" != home.hives.back()) {
             state.SkipWithError("the wrong prefix");
