@@ -19,6 +19,7 @@
 
 #include "platform/controls/FileCtrl.h"
 #include "platform/controls/qt/FileControlIcons.h"
+#include "platform/controls/qt/ListRowPainter.h"
 #include "platform/controls/qt/QtStyling.h"
 
 namespace {
@@ -128,9 +129,10 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
-        QStyleOptionViewItem indented = option;
-        indented.rect.setLeft(option.rect.left() + indentOf(index));
-        QStyledItemDelegate::paint(painter, indented, index);
+        QStyleOptionViewItem row = option;
+        row.rect.setLeft(option.rect.left() + indentOf(index));
+        initStyleOption(&row, index);
+        rowPainter_.paint(*painter, row);
     }
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
@@ -159,6 +161,7 @@ private:
     }
 
     std::function<int()> rowHeight_;
+    ListRowPainter rowPainter_;
 };
 
 // Shows a list control's items, keeps the view's selection and the control's one entry in
