@@ -164,10 +164,20 @@ private:
     ListRowPainter rowPainter_;
 };
 
+// A list that reads its control's items once it is about to show, or once its window is built
+// ahead of its showing.
+class LazyList {
+public:
+    virtual void startListing() = 0;
+
+protected:
+    ~LazyList() = default;
+};
+
 // Shows a list control's items, keeps the view's selection and the control's one entry in
 // step, and reports a selection by the user.
 template <typename Control, typename Model>
-class ItemListView : public QListView, public ControlView {
+class ItemListView : public QListView, public ControlView, public LazyList {
 public:
     ItemListView(Control& control, QWidget* parent)
         : QListView(parent), control_(control), model_(new Model(control, this)) {
@@ -255,7 +265,7 @@ protected:
 
 private:
     // A small folder's names are there before the list first paints, which then paints once.
-    void startListing() {
+    void startListing() override {
         const QScopedValueRollback following(followingControl_, true);
         guardEvent([this] { control_.ReadWithin(patienceLeft()); });
         model_->startListing();
@@ -404,4 +414,10 @@ QWidget* createDirectoryListView(TDirectoryListBox& control, QWidget* parent) {
 
 QWidget* createFileListView(TFileListBox& control, QWidget* parent) {
     return (new FileListView(control, parent))->place();
+}
+
+void listAhead(const QWidget& window) {
+    for (QListView* list : window.findChildren<QListView*>()) {
+        if (auto* lazy = dynamic_cast<LazyList*>(list)) lazy->startListing();
+    }
 }
