@@ -380,8 +380,7 @@ protected:
     }
 };
 
-// Built, styled and given its native window and owner, but never shown, and its list has asked
-// for no folder.
+// Built, styled, given its native window and owner and its list's rows, but never shown.
 TEST_F(PreparedChooser, IsBuiltHiddenWhileTheProgramWaits) {
     run([] {
         QWidget* window = findView(*Form2);
@@ -391,8 +390,23 @@ TEST_F(PreparedChooser, IsBuiltHiddenWhileTheProgramWaits) {
         EXPECT_FALSE(window->windowHandle()->isVisible());
         EXPECT_FALSE(window->windowHandle()->isExposed());
         EXPECT_EQ(window->windowHandle()->transientParent(), findView(*Form1)->windowHandle());
-        EXPECT_EQ(findView<QListView>(*Form2->DirectoryListBox1)->model()->rowCount(), 0);
+        const auto* list = findView<QListView>(*Form2->DirectoryListBox1);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return rowsOf(*list).contains("Picked"); }, 5000))
+            << rowsOf(*list).join('|').toStdString();
     });
+}
+
+// Its rows were read while it was hidden: a folder made since is among them when it opens.
+TEST_F(PreparedChooser, OpensWithTheFoldersMadeWhileItWasHidden) {
+    ChooserSeen seen;
+    run([&] {
+        const auto* list = findView<QListView>(*Form2->DirectoryListBox1);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return rowsOf(*list).contains("Picked"); }, 5000));
+        std::filesystem::create_directory(host.driveC() / "Replays" / "Made later");
+        seen = openChooser();
+    });
+
+    EXPECT_TRUE(seen.folders.contains("Made later")) << seen.folders.join('|').toStdString();
 }
 
 // The chooser's folder moved while it was hidden, and the main window's too: it opens on its

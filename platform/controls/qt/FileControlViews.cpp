@@ -19,6 +19,7 @@
 
 #include "platform/controls/FileCtrl.h"
 #include "platform/controls/qt/FileControlIcons.h"
+#include "platform/controls/qt/ListRowPainter.h"
 #include "platform/controls/qt/QtStyling.h"
 
 namespace {
@@ -128,9 +129,10 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
-        QStyleOptionViewItem indented = option;
-        indented.rect.setLeft(option.rect.left() + indentOf(index));
-        QStyledItemDelegate::paint(painter, indented, index);
+        QStyleOptionViewItem row = option;
+        row.rect.setLeft(option.rect.left() + indentOf(index));
+        initStyleOption(&row, index);
+        rowPainter_.paint(*painter, row);
     }
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
@@ -159,12 +161,23 @@ private:
     }
 
     std::function<int()> rowHeight_;
+    ListRowPainter rowPainter_;
+};
+
+// A list that reads its control's items once it is about to show, or once its window is built
+// ahead of its showing.
+class LazyList {
+public:
+    virtual void startListing() = 0;
+
+protected:
+    ~LazyList() = default;
 };
 
 // Shows a list control's items, keeps the view's selection and the control's one entry in
 // step, and reports a selection by the user.
 template <typename Control, typename Model>
-class ItemListView : public QListView, public ControlView {
+class ItemListView : public QListView, public ControlView, public LazyList {
 public:
     ItemListView(Control& control, QWidget* parent)
         : QListView(parent), control_(control), model_(new Model(control, this)) {
@@ -252,7 +265,7 @@ protected:
 
 private:
     // A small folder's names are there before the list first paints, which then paints once.
-    void startListing() {
+    void startListing() override {
         const QScopedValueRollback following(followingControl_, true);
         guardEvent([this] { control_.ReadWithin(patienceLeft()); });
         model_->startListing();
@@ -401,4 +414,10 @@ QWidget* createDirectoryListView(TDirectoryListBox& control, QWidget* parent) {
 
 QWidget* createFileListView(TFileListBox& control, QWidget* parent) {
     return (new FileListView(control, parent))->place();
+}
+
+void listAhead(const QWidget& window) {
+    for (QListView* list : window.findChildren<QListView*>()) {
+        if (auto* lazy = dynamic_cast<LazyList*>(list)) lazy->startListing();
+    }
 }

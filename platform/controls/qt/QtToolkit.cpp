@@ -4,6 +4,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QBackingStore>
 #include <QEventLoop>
 #include <QIcon>
 #include <QMessageBox>
@@ -23,6 +24,7 @@
 #include "platform/controls/Forms.h"
 #include "platform/controls/Toolkit.h"
 #include "platform/controls/qt/DesktopLook.h"
+#include "platform/controls/qt/FileControlViews.h"
 #include "platform/controls/qt/FormWindow.h"
 #include "platform/controls/qt/QtStyling.h"
 #include "platform/controls/qt/SessionWatch.h"
@@ -132,13 +134,25 @@ private:
     }
 
     // All that the first showing would do but show: the widgets, their style, the native
-    // window and its owner, and a painting off screen, after which the fonts' glyphs and the
-    // style's pictures it needs are at hand.
+    // window and its owner, the lists' rows, and a painting.
     void prepare(TForm& form) {
         FormWindow& window = windowFor(form);
         window.ensurePolished();
         if (!keepWithMainWindow(window)) window.winId();
-        window.grab();
+        listAhead(window);
+        paintIntoBackingStore(window);
+    }
+
+    // The first showing paints the window again, but then finds the fonts' glyphs and the
+    // style's pictures at hand, and the memory it paints into made and shared with the display.
+    static void paintIntoBackingStore(QWidget& window) {
+        QBackingStore* store = window.backingStore();
+        if (store == nullptr) return;
+        const QRect whole = window.rect();
+        store->resize(whole.size());
+        store->beginPaint(whole);
+        window.render(store->paintDevice(), QPoint(), whole);
+        store->endPaint();
     }
 
     FormWindow& windowFor(TForm& form) {
