@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QBackingStore>
 #include <QEventLoop>
+#include <QFont>
 #include <QIcon>
 #include <QMessageBox>
 #include <QPushButton>
@@ -33,6 +34,23 @@ namespace {
 
 // How long after the main window first shows the other windows are built.
 constexpr int preparationDelayMs = 300;
+
+// A new QLineEdit lays out its empty text in the application's font before it takes its own,
+// which loads a face that no control shows. While a window is built, the application's font
+// is the controls' own, which their texts load anyway; the desktop's font comes back after,
+// for Qt's own windows: message boxes and menus.
+class ControlFontWhileBuilding {
+public:
+    ControlFontWhileBuilding() : desktopFont_(QApplication::font()) {
+        QApplication::setFont(toQFont(TFont{}));
+    }
+    ~ControlFontWhileBuilding() { QApplication::setFont(desktopFont_); }
+    ControlFontWhileBuilding(const ControlFontWhileBuilding&) = delete;
+    ControlFontWhileBuilding& operator=(const ControlFontWhileBuilding&) = delete;
+
+private:
+    QFont desktopFont_;
+};
 
 class QtToolkit final : public Toolkit {
 public:
@@ -157,7 +175,10 @@ private:
 
     FormWindow& windowFor(TForm& form) {
         std::unique_ptr<FormWindow>& window = windows_[&form];
-        if (!window) window = std::make_unique<FormWindow>(form);
+        if (!window) {
+            const ControlFontWhileBuilding controlFont;
+            window = std::make_unique<FormWindow>(form);
+        }
         return *window;
     }
 
