@@ -2,15 +2,18 @@
 
 #include <string_view>
 
+#include "platform/system/CommandLineAnswer.h"
+
 namespace {
 
 constexpr std::string_view usage =
     "Usage: quillfen [--help | --version]\n"
     "Copies Warcraft III replays into the game's replay folder.\n"
     "\n"
-    "Quillfen opens its window and takes no other arguments.\n"
-    "The game is looked for in the Wine prefix named by WINEPREFIX, else in ~/.wine or in\n"
-    "a prefix of Lutris, Bottles, PlayOnLinux or Steam that holds it.\n"
+    "Quillfen opens its window and takes no other arguments.\n";
+
+// After the system's lines on where the game is found.
+constexpr std::string_view options =
     "\n"
     "  --help     show this text and exit\n"
     "  --version  show the version and exit\n"
@@ -22,7 +25,7 @@ constexpr std::string_view usage =
 std::optional<int> answerCommandLine(std::span<char* const> commandLine, std::ostream& out) {
     for (const std::string_view argument : commandLine.subspan(commandLine.empty() ? 0 : 1)) {
         if (argument == "--help") {
-            out << usage;
+            out << usage << sys::whereTheGameIsFound << options;
             return 0;
         }
         if (argument == "--version") {

@@ -3,7 +3,7 @@
 // the program lives on is found, beside all that.
 // The toolkit session, made before the windows, ends after them: the windows go while the
 // toolkit that shows them is still there.
-#include <iostream>
+#include <sstream>
 
 #include "app/CommandLine.h"
 #include "forms/Unit1.h"
@@ -11,12 +11,16 @@
 #include "platform/controls/Forms.h"
 #include "platform/controls/Toolkit.h"
 #include "platform/system/Collation.h"
+#include "platform/system/CommandLineAnswer.h"
 #include "platform/system/Host.h"
 
 int main(int argc, char* argv[]) {
+    std::ostringstream answer;
     if (const std::optional<int> exitCode =
-            answerCommandLine({argv, static_cast<std::size_t>(argc)}, std::cout))
+            answerCommandLine({argv, static_cast<std::size_t>(argc)}, answer)) {
+        sys::showCommandLineAnswer(answer.str());
         return *exitCode;
+    }
     const sys::CollationWarmUp collation;
     const sys::HostWarmUp host;
     const ToolkitSession toolkit;

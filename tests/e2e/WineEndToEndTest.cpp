@@ -126,3 +126,33 @@ TEST_F(WineEndToEnd, EndingTheWindowsSessionEndsTheProgramWithoutSavingTheSettin
     EXPECT_EQ(program().waitForExit(patience), 0);
     EXPECT_EQ(settingsText(), saved);
 }
+
+// The answers to --help and --version go to the output they are given, with Windows' line ends,
+// and speak of Windows: the registry and the Windows folder, not a Wine prefix.
+TEST_F(WineEndToEnd, HelpAndVersionAnswerOnARedirectedOutput) {
+    const CommandResult version =
+        runCommand({"wine", QUILLFEN_WINDOWS_EXE, "--version"}, wineEnvironment());
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.output, "quillfen " QUILLFEN_VERSION "\r\n");
+
+    const CommandResult help =
+        runCommand({"wine", QUILLFEN_WINDOWS_EXE, "--help"}, wineEnvironment());
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(help.output.rfind("Usage: quillfen [--help | --version]\r\n", 0), 0u) << help.output;
+    for (const char* windows : {"HKEY_CURRENT_USER\\Software\\Blizzard Entertainment\\Warcraft III",
+                                "C:\\Windows\\quillfen.ini"})
+        EXPECT_NE(help.output.find(windows), std::string::npos) << windows;
+    EXPECT_EQ(help.output.find("WINEPREFIX"), std::string::npos) << help.output;
+    EXPECT_FALSE(desktop().findWindow(messageBoxTitle));
+}
+
+// Started as Explorer starts a program (ShellExecute, no console, no output), the answer shows
+// in a message box, and no window opens after it.
+TEST_F(WineEndToEnd, StartedWithoutAConsoleHelpShowsInAMessageBox) {
+    Process starter({"wine", "start", "/unix", QUILLFEN_WINDOWS_EXE, "--help"}, wineEnvironment());
+    const auto box = desktop().waitForWindow(messageBoxTitle);
+    ASSERT_TRUE(box) << "no message box";
+    desktop().screenshot(QUILLFEN_WINE_PREFIX "/../help-message-box.png");
+    ASSERT_TRUE(answerMessageBox());
+    EXPECT_FALSE(desktop().waitForWindow(mainWindowTitle, 2s)) << "the program went on to start";
+}
