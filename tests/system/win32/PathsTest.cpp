@@ -75,6 +75,15 @@ TEST_F(Win32GivenFolders, ADriveNotYetBrowsedStartsInTheFolderTheProcessWasGiven
     EXPECT_EQ(sys::currentFolderOfDrive('c'), "C:\\");
 }
 
+// Past MAX_PATH, as Windows gives it where long paths are enabled.
+TEST_F(Win32GivenFolders, AGivenFolderLongerThanMaxPathIsKeptWhole) {
+    std::string longFolder = folder();
+    while (longFolder.size() <= 300) longFolder += "\\a folder of forty characters in its name";
+    ASSERT_TRUE(::SetEnvironmentVariableW(L"=C:", sys::toWide(longFolder).c_str()));
+    startOnZ();
+    EXPECT_EQ(sys::currentFolderOfDrive('c'), sys::fullPath(longFolder));
+}
+
 TEST_F(Win32GivenFolders, ADriveWithoutAGivenFolderStartsAtItsRoot) {
     startOnZ();
     EXPECT_EQ(sys::currentFolderOfDrive('c'), "C:\\");
