@@ -2,6 +2,8 @@
 // design's positions, keys through xdotool; the results read from the prefix's drive C:.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/e2e/WineSession.h"
 #include "tests/support/FakeHost.h"
 
@@ -143,6 +145,19 @@ TEST_F(WineEndToEnd, HelpAndVersionAnswerOnARedirectedOutput) {
                                 "C:\\Windows\\quillfen.ini"})
         EXPECT_NE(help.output.find(windows), std::string::npos) << windows;
     EXPECT_EQ(help.output.find("WINEPREFIX"), std::string::npos) << help.output;
+    EXPECT_FALSE(desktop().findWindow(messageBoxTitle));
+}
+
+// Started from cmd.exe in a terminal (script gives it one), the answer shows on cmd's console.
+TEST_F(WineEndToEnd, StartedFromACommandLineTheAnswerShowsOnItsConsole) {
+    std::string program = "Z:" QUILLFEN_WINDOWS_EXE;
+    std::ranges::replace(program, '/', '\\');
+    const CommandResult console = runCommand(
+        {"script", "-qec", "wine cmd /c '" + program + " --version'", "/dev/null"},
+        wineEnvironment());
+    EXPECT_EQ(console.exitCode, 0);
+    EXPECT_NE(console.output.find("quillfen " QUILLFEN_VERSION "\r"), std::string::npos)
+        << console.output;
     EXPECT_FALSE(desktop().findWindow(messageBoxTitle));
 }
 
