@@ -340,6 +340,8 @@ TEST(WinePrefix, EachLauncherLayoutGivesTheGameOfItsPrefix) {
         {"Heroic's Flatpak, a game's prefix", "Heroic/Warcraft III",
          {{".var/app/com.heroicgameslauncher.hgl/config/heroic/GamesConfig/Warcraft3.json",
            heroicGame}}},
+        {"Heroic, a game run with Proton", "Heroic/Warcraft III/pfx",
+         {{".config/heroic/GamesConfig/Warcraft3.json", heroicGame}}},
         {"Heroic's prefixes, by runner", "Games/Heroic/Prefixes/default/Warcraft III", {}},
         {"Heroic's prefixes", "Games/Heroic/Prefixes/Warcraft III", {}},
     };

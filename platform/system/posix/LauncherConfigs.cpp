@@ -14,7 +14,8 @@ std::optional<std::string> lutrisGamePrefix(std::string_view yamlText) {
         if (!game.IsDefined() || !game.IsMap()) return std::nullopt;
         for (const char* key : {"prefix", "wine_prefix"}) {
             const YAML::Node prefix = game[key];
-            if (prefix.IsDefined() && prefix.IsScalar() && !prefix.Scalar().empty()) return prefix.Scalar();
+            if (prefix.IsDefined() && prefix.IsScalar() && !prefix.Scalar().empty())
+                return prefix.Scalar();
         }
     } catch (const YAML::Exception&) {
         // Not YAML, or nested too deep to be a configuration.

@@ -62,10 +62,20 @@ private:
             if (c == '\\' && at_ + 1 < text_.size()) {
                 const char escaped = text_[++at_];
                 switch (escaped) {
-                    case '\\': case '"': token.text += escaped; break;
-                    case 'n': token.text += '\n'; break;
-                    case 't': token.text += '\t'; break;
-                    default: token.text += '\\'; token.text += escaped; break;
+                    case '\\':
+                    case '"':
+                        token.text += escaped;
+                        break;
+                    case 'n':
+                        token.text += '\n';
+                        break;
+                    case 't':
+                        token.text += '\t';
+                        break;
+                    default:
+                        token.text += '\\';
+                        token.text += escaped;
+                        break;
                 }
             } else {
                 token.text += c;
@@ -110,8 +120,8 @@ bool readBlock(Tokens& tokens, std::vector<KeyValue>& keys, int depth) {
 bool sameKey(std::string_view a, std::string_view b) { return foldCase(a) == foldCase(b); }
 
 bool isNumber(std::string_view text) {
-    return !text.empty() && std::all_of(text.begin(), text.end(),
-                                        [](char c) { return c >= '0' && c <= '9'; });
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 std::optional<std::string> libraryPath(const KeyValue& library) {

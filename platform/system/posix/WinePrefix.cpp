@@ -71,14 +71,18 @@ std::vector<std::string> candidatePrefixes(const HostEnvironment& environment) {
     };
     const auto addSteamLibraries = [&](const std::string& steam) {
         addFolders(steam + "/steamapps/compatdata", "/pfx");
-        for (const auto& library : steamLibraryFolders(launcherFile(steam + "/steamapps/libraryfolders.vdf")))
+        for (const auto& library :
+             steamLibraryFolders(launcherFile(steam + "/steamapps/libraryfolders.vdf")))
             addFolders(library + "/steamapps/compatdata", "/pfx");
     };
     const auto addHeroicGames = [&](const std::string& gamesConfig) {
         for (const auto& config : sortedEntries(gamesConfig, false)) {
             if (!config.ends_with(".json")) continue;
-            for (const auto& prefix : heroicWinePrefixes(launcherFile(config)))
+            // A game that Heroic runs with Proton has its prefix in the folder's "pfx".
+            for (const auto& prefix : heroicWinePrefixes(launcherFile(config))) {
                 candidates.push_back(expandHome(prefix, home));
+                candidates.push_back(expandHome(prefix, home) + "/pfx");
+            }
         }
     };
 
@@ -100,7 +104,8 @@ std::vector<std::string> candidatePrefixes(const HostEnvironment& environment) {
         addSteamLibraries(home + steam);
     addHeroicGames(configHome + "/heroic/GamesConfig");
     addHeroicGames(home + "/.var/app/com.heroicgameslauncher.hgl/config/heroic/GamesConfig");
-    for (const auto& group : sortedEntries(home + "/Games/Heroic/Prefixes", true)) addFolders(group);
+    for (const auto& group : sortedEntries(home + "/Games/Heroic/Prefixes", true))
+        addFolders(group);
     addFolders(home + "/Games/Heroic/Prefixes");
     return candidates;
 }
@@ -112,11 +117,12 @@ bool seenBefore(const std::string& folder, std::set<std::string>& seen) {
     return !seen.insert(error ? folder : canonical.string()).second;
 }
 
-// The first of `prefixes` whose hive holds the game's key. The hives are scanned a few at a
-// time on threads of their own, each of which only reads its file, since a launcher's
-// prefixes often hold hives of many megabytes each.
+// The first of `prefixes` whose hive holds the game's key. The hives are scanned up to 16 at
+// a time on threads of their own, each of which only reads its file, since a launcher's
+// prefixes often hold hives of many megabytes each: with ten prefixes of 10 MB, two rounds of
+// eight delayed the window (quillfen_window_bench, "ten launcher prefixes").
 std::optional<std::string> firstHoldingGameKey(const std::vector<std::string>& prefixes) {
-    constexpr std::size_t scannedAtOnce = 8;
+    constexpr std::size_t scannedAtOnce = 16;
     for (std::size_t first = 0; first < prefixes.size(); first += scannedAtOnce) {
         const std::size_t end = std::min(first + scannedAtOnce, prefixes.size());
         std::vector<std::future<bool>> holds;

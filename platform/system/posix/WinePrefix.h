@@ -29,8 +29,8 @@ namespace sys {
 //      ~/.var/app/com.valvesoftware.Steam/data/Steam, the install itself and then each library
 //      its steamapps/libraryfolders.vdf lists, in the file's order: <library>/steamapps/
 //      compatdata/*/pfx
-//   8. Heroic: the "winePrefix" of each game configuration
-//      $XDG_CONFIG_HOME/heroic/GamesConfig/*.json, then of the Flatpak's
+//   8. Heroic: the "winePrefix" of each game configuration (or its "pfx", where Proton keeps
+//      the prefix) $XDG_CONFIG_HOME/heroic/GamesConfig/*.json, then of the Flatpak's
 //      ~/.var/app/com.heroicgameslauncher.hgl/config/heroic/GamesConfig/*.json; then
 //      ~/Games/Heroic/Prefixes/*/*, then ~/Games/Heroic/Prefixes/*
 // and ~/.wine when none of them holds the key. A folder reached twice counts where it comes
