@@ -51,9 +51,9 @@ TEST(SteamLibraryFolders, ReadsTheLibrariesOfEachFormAndDamage) {
          "\"LibraryFolders\"\n{\n\t\"TimeNextStatsReport\"\t\t\"1700000000\"\n"
          "\t\"ContentStatsID\"\t\t\"-1\"\n\t\"1\"\t\t\"/mnt/games/SteamLibrary\"\n}\n",
          {"/mnt/games/SteamLibrary"}},
-        {"escapes in quoted strings",
-         R"("libraryfolders" { "0" { "path" "/mnt/a \"quoted\" \\ name\tx" } })",
-         {"/mnt/a \"quoted\" \\ name\tx"}},
+        {"escapes in quoted strings; a backslash before another character stays",
+         R"("libraryfolders" { "0" { "path" "/mnt/a \"quoted\" \\ name\tx\q" } })",
+         {"/mnt/a \"quoted\" \\ name\tx\\q"}},
         {"keys match without regard to case; bare words, comments and conditionals",
          "// written by hand\nLibraryFolders {\n  1 { Path /mnt/one [$LINUX] }\n"
          "  2 { PATH \"/mnt/two\" } // the card\n}\n",

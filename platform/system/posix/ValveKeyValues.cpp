@@ -39,6 +39,14 @@ public:
 private:
     static bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
+    // What the character after a backslash stands for; a backslash before any other stays.
+    static std::string unescaped(char escaped) {
+        if (escaped == 'n') return "\n";
+        if (escaped == 't') return "\t";
+        if (escaped == '\\' || escaped == '"') return std::string(1, escaped);
+        return std::string{'\\', escaped};
+    }
+
     void skipBlanksAndComments() {
         while (at_ < text_.size()) {
             if (isBlank(text_[at_])) {
@@ -60,23 +68,7 @@ private:
                 return token;
             }
             if (c == '\\' && at_ + 1 < text_.size()) {
-                const char escaped = text_[++at_];
-                switch (escaped) {
-                    case '\\':
-                    case '"':
-                        token.text += escaped;
-                        break;
-                    case 'n':
-                        token.text += '\n';
-                        break;
-                    case 't':
-                        token.text += '\t';
-                        break;
-                    default:
-                        token.text += '\\';
-                        token.text += escaped;
-                        break;
-                }
+                token.text += unescaped(text_[++at_]);
             } else {
                 token.text += c;
             }
