@@ -4,9 +4,10 @@
 // processes of quillfen_window_probe (next to this program), in homes and folders built here;
 // the medians of the rounds and their ratios are printed as a table.
 //
-//   xvfb-run -a build/default/bench/quillfen_window_bench [--rounds N] [--huge]
+//   xvfb-run -a build/default/bench/quillfen_window_bench [--rounds N] [--huge] [--case TEXT]
 //
-// --huge adds the 500 MB user.reg case (it writes 500 MB into the temporary folder).
+// --huge adds the 500 MB user.reg case (it writes 500 MB into the temporary folder); --case
+// runs only the cases whose name holds TEXT.
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -67,15 +68,38 @@ public:
             fs::create_directories(small() / name);
         fillFolder(big() / "replays", bigFolderFiles);
         bench::makePrefix(wineHome() / ".wine", 4096, true);
-        // Five launchers' prefixes; only the last holds the game's key.
+        // Ten launchers' prefixes over their layouts, each found through its launcher's own
+        // files where it has them; only the last holds the game's key.
         const fs::path launchers = launcherHome();
-        bench::makePrefix(launchers / "Games" / "one", launcherHiveSize, false);
-        bench::makePrefix(launchers / "Games" / "two", launcherHiveSize, false);
-        bench::makePrefix(launchers / ".local/share/bottles/bottles/three", launcherHiveSize,
-                          false);
-        bench::makePrefix(launchers / ".PlayOnLinux/wineprefix/four", launcherHiveSize, false);
-        bench::makePrefix(launchers / ".steam/steam/steamapps/compatdata/5/pfx", launcherHiveSize,
-                          true);
+        const auto writeText = [](const fs::path& file, const std::string& text) {
+            testing_support::writeFile(file, text);
+        };
+        const std::string sdCard = (launchers / "run/media/deck/SD").string();
+        writeText(launchers / ".config/lutris/games/one.yml",
+                  "game:\n  prefix: " + (launchers / "Lutris/one").string() + "\n");
+        writeText(launchers / ".var/app/net.lutris.Lutris/data/lutris/games/five.yml",
+                  "game:\n  prefix: ~/Lutris/five\n");
+        writeText(launchers / ".var/app/com.valvesoftware.Steam/.local/share/Steam/steamapps/"
+                              "libraryfolders.vdf",
+                  "\"libraryfolders\"\n{\n\t\"1\"\n\t{\n\t\t\"path\"\t\t\"" + sdCard +
+                      "\"\n\t}\n}\n");
+        writeText(launchers / ".config/heroic/GamesConfig/eight.json",
+                  "{\"eight\": {\"winePrefix\": \"" + (launchers / "Heroic/eight").string() +
+                      "\"}, \"version\": \"v0\"}");
+        const char* prefixes[] = {
+            "Lutris/one",
+            "Games/two",
+            ".local/share/bottles/bottles/three",
+            ".PlayOnLinux/wineprefix/four",
+            "Lutris/five",
+            ".var/app/com.valvesoftware.Steam/.local/share/Steam/steamapps/compatdata/6/pfx",
+            "run/media/deck/SD/steamapps/compatdata/7/pfx",
+            "Heroic/eight",
+            "Games/Heroic/Prefixes/default/nine",
+            "Games/Heroic/Prefixes/ten",
+        };
+        for (const char* prefix : prefixes)
+            bench::makePrefix(launchers / prefix, launcherHiveSize, prefix == prefixes[9]);
         bench::makePrefix(bigHiveHome() / ".wine", launcherHiveSize, true);
         if (huge) bench::makePrefix(hugeHiveHome() / ".wine", hugeHiveSize, true);
         for (const fs::path& home :
@@ -186,9 +210,11 @@ void printRow(const Row& row, const std::vector<Measured>& program,
 int main(int argc, char** argv) {
     int rounds = 5;
     bool huge = false;
+    std::string only;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc) rounds = std::atoi(argv[++i]);
         if (std::strcmp(argv[i], "--huge") == 0) huge = true;
+        if (std::strcmp(argv[i], "--case") == 0 && i + 1 < argc) only = argv[++i];
     }
     if (std::getenv("DISPLAY") == nullptr) {
         std::fprintf(stderr, "no X display: run under xvfb-run -a\n");
@@ -224,7 +250,7 @@ int main(int argc, char** argv) {
          in(fixtures.bareHome(), fixtures.big(),
             {"fsmodel-enter", "replays", std::to_string(bigFolderFiles)}),
          {"freeze", "entered"}},
-        {"five launcher prefixes of 10 MB / ~/.wine only",
+        {"ten launcher prefixes of 10 MB / ~/.wine only",
          in(fixtures.launcherHome(), fixtures.small(), {"startup", smallReplays}),
          in(fixtures.wineHome(), fixtures.small(), {"startup", smallReplays}),
          {"shown", "usable", "memory"}},
@@ -243,6 +269,7 @@ int main(int argc, char** argv) {
     // A probe that fails ends the run here, so that the fixtures' folders still go.
     try {
         for (const Row& row : rows) {
+            if (row.name.find(only) == std::string::npos) continue;
             std::vector<Measured> program, peer;
             runProbe(row.program);  // a warm-up of each, for the file system's caches
             runProbe(row.peer);

@@ -22,7 +22,9 @@ std::vector<std::string> installedFiles() {
         "share/applications/" + appId + ".desktop",
         "share/metainfo/" + appId + ".metainfo.xml",
         "share/icons/hicolor/scalable/apps/" + appId + ".svg",
-        "share/man/man1/quillfen.1",
+        "share/man/man1/quillfen.1.gz",
+        "share/doc/quillfen/copyright",
+        "share/doc/quillfen/changelog.gz",
     };
     for (const char* size :
          {"16x16", "22x22", "24x24", "32x32", "48x48", "64x64", "128x128", "256x256"})
@@ -63,16 +65,18 @@ TEST_F(InstallEndToEnd, PutsTheBinaryAndEveryFileADesktopReads) {
         EXPECT_TRUE(fs::is_regular_file(prefix() / file)) << file << " is not installed";
 }
 
+// Without hints as well: one that names two main categories puts the entry in two menus.
 TEST_F(InstallEndToEnd, TheDesktopEntryPassesDesktopFileValidate) {
     const CommandResult result = run({"desktop-file-validate", desktopEntry().string()});
     EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_EQ(result.output, "");
 }
 
 TEST_F(InstallEndToEnd, TheDesktopEntryStartsTheInstalledBinaryWithTheInstalledIcon) {
     const std::string entry = testing_support::readFile(desktopEntry());
     EXPECT_NE(entry.find("\nExec=quillfen\n"), std::string::npos);
     EXPECT_NE(entry.find("\nIcon=" + appId + "\n"), std::string::npos);
-    EXPECT_NE(entry.find("\nCategories=Game;Utility;\n"), std::string::npos);
+    EXPECT_NE(entry.find("\nCategories=Utility;\n"), std::string::npos);
     EXPECT_NE(entry.find("\nComment[ru]="), std::string::npos);
 }
 
@@ -83,13 +87,15 @@ TEST_F(InstallEndToEnd, TheMetainfoPassesAppstreamValidation) {
 }
 
 TEST_F(InstallEndToEnd, TheManPageRendersItsOptions) {
-    const fs::path page = prefix() / "share/man/man1/quillfen.1";
+    const fs::path page = prefix() / "share/man/man1/quillfen.1.gz";
     const CommandResult result = run({"man", "--warnings", "-l", "-P", "cat", page.string()});
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_NE(result.output.find("--version"), std::string::npos) << result.output;
 }
 
-TEST(PackageEndToEnd, TheDebianPackageHoldsTheBinaryAndTheDesktopFiles) {
+// A package a distribution would take: it holds what a desktop reads, its dependencies come
+// from the binary, and lintian finds no error and nothing to warn of.
+TEST(PackageEndToEnd, TheDebianPackageHoldsTheDesktopFilesAndPassesLintian) {
     const testing_support::TempFolder output;
     const CommandResult built =
         run({"cpack", "-G", "DEB", "--config", QUILLFEN_BUILD_DIR "/CPackConfig.cmake", "-B",
@@ -104,6 +110,9 @@ TEST(PackageEndToEnd, TheDebianPackageHoldsTheBinaryAndTheDesktopFiles) {
     const std::string depends = run({"dpkg-deb", "--field", package.string(), "Depends"}).output;
     EXPECT_NE(depends.find("libqt6widgets6"), std::string::npos)
         << "dependencies come from the binary: " << depends;
+
+    const CommandResult lintian = run({"lintian", "--fail-on", "error,warning", package.string()});
+    EXPECT_EQ(lintian.exitCode, 0) << lintian.output;
 }
 
 }  // namespace

@@ -5,14 +5,14 @@
 #include <future>
 #include <optional>
 #include <set>
-#include <sstream>
 #include <string_view>
 #include <vector>
 
 #include "platform/system/FileContent.h"
 #include "platform/system/RegistryHive.h"
-#include "platform/system/Text.h"
 #include "platform/system/posix/HostFolders.h"
+#include "platform/system/posix/LauncherConfigs.h"
+#include "platform/system/posix/ValveKeyValues.h"
 
 namespace fs = std::filesystem;
 
@@ -43,57 +43,16 @@ std::vector<std::string> sortedEntries(const std::string& folder, bool foldersOn
     return names;
 }
 
-// A YAML scalar as Lutris writes a path: plain (up to a " #" comment), 'single' or "double"
-// quoted.
-std::string yamlScalar(std::string_view text) {
-    text = trimmed(text);
-    if (text.starts_with('\'')) {
-        std::string value;
-        for (std::size_t i = 1; i < text.size(); ++i) {
-            if (text[i] != '\'')
-                value += text[i];
-            else if (i + 1 < text.size() && text[i + 1] == '\'')
-                value += text[++i];
-            else
-                break;
-        }
-        return value;
-    }
-    if (text.starts_with('"')) return std::string(text.substr(1, text.find('"', 1) - 1));
-    return std::string(trimmed(text.substr(0, text.find(" #"))));
-}
-
 std::string expandHome(const std::string& path, const std::string& home) {
     if (path == "~" || path.starts_with("~/")) return home + path.substr(1);
     return path;
 }
 
-// The prefix of a Lutris game configuration: "prefix:" or "wine_prefix:" directly under the
-// top-level "game:" section. A line-based reading of the few lines that matter.
-std::optional<std::string> lutrisGamePrefix(const std::string& configFile,
-                                            const std::string& home) {
-    std::istringstream file(readOrdinaryFile(configFile).value_or(std::string()));
-    bool inGame = false;
-    std::size_t childIndent = 0;
-    for (std::string line; std::getline(file, line);) {
-        const std::string_view content = trimmed(line);
-        if (content.empty() || content.starts_with('#')) continue;
-        const std::size_t indent = line.find_first_not_of(' ');
-        if (indent == 0) {
-            inGame = trimmed(content.substr(0, content.find(" #"))) == "game:";
-            childIndent = 0;
-            continue;
-        }
-        if (!inGame) continue;
-        if (childIndent == 0) childIndent = indent;
-        const auto colon = content.find(':');
-        if (indent != childIndent || colon == std::string_view::npos) continue;
-        const std::string_view key = content.substr(0, colon);
-        if (key != "prefix" && key != "wine_prefix") continue;
-        const std::string prefix = yamlScalar(content.substr(colon + 1));
-        if (!prefix.empty()) return expandHome(prefix, home);
-    }
-    return std::nullopt;
+// A launcher's configuration file is a few kilobytes; a bigger one is no configuration.
+constexpr std::size_t launcherFileLimit = 1 << 20;
+
+std::string launcherFile(const std::string& path) {
+    return readBoundedOrdinaryFile(path, launcherFileLimit).value_or(std::string());
 }
 
 // Every place a prefix may be, in the order documented in the header.
@@ -103,20 +62,51 @@ std::vector<std::string> candidatePrefixes(const HostEnvironment& environment) {
     const auto addFolders = [&](const std::string& folder, const std::string& suffix = {}) {
         for (const auto& entry : sortedEntries(folder, true)) candidates.push_back(entry + suffix);
     };
-
-    const std::string configHome = environment.xdgConfigHome.value_or(home + "/.config");
-    for (const auto& games : {configHome + "/lutris/games", home + "/.local/share/lutris/games"}) {
+    const auto addLutrisGames = [&](const std::string& games) {
         for (const auto& config : sortedEntries(games, false)) {
             if (!config.ends_with(".yml")) continue;
-            if (auto prefix = lutrisGamePrefix(config, home)) candidates.push_back(*prefix);
+            if (auto prefix = lutrisGamePrefix(launcherFile(config)))
+                candidates.push_back(expandHome(*prefix, home));
         }
-    }
+    };
+    const auto addSteamLibraries = [&](const std::string& steam) {
+        addFolders(steam + "/steamapps/compatdata", "/pfx");
+        for (const auto& library :
+             steamLibraryFolders(launcherFile(steam + "/steamapps/libraryfolders.vdf")))
+            addFolders(library + "/steamapps/compatdata", "/pfx");
+    };
+    const auto addHeroicGames = [&](const std::string& gamesConfig) {
+        for (const auto& config : sortedEntries(gamesConfig, false)) {
+            if (!config.ends_with(".json")) continue;
+            // A game that Heroic runs with Proton has its prefix in the folder's "pfx".
+            for (const auto& prefix : heroicWinePrefixes(launcherFile(config))) {
+                candidates.push_back(expandHome(prefix, home));
+                candidates.push_back(expandHome(prefix, home) + "/pfx");
+            }
+        }
+    };
+
+    const std::string configHome = environment.xdgConfigHome.value_or(home + "/.config");
+    addLutrisGames(configHome + "/lutris/games");
+    addLutrisGames(home + "/.local/share/lutris/games");
     addFolders(home + "/Games");
     addFolders(home + "/.local/share/bottles/bottles");
     addFolders(home + "/.var/app/com.usebottles.bottles/data/bottles/bottles");
     addFolders(home + "/.PlayOnLinux/wineprefix");
     addFolders(home + "/.steam/steam/steamapps/compatdata", "/pfx");
     addFolders(home + "/.local/share/Steam/steamapps/compatdata", "/pfx");
+
+    addLutrisGames(home + "/.var/app/net.lutris.Lutris/config/lutris/games");
+    addLutrisGames(home + "/.var/app/net.lutris.Lutris/data/lutris/games");
+    for (const char* steam : {"/.steam/steam", "/.local/share/Steam",
+                              "/.var/app/com.valvesoftware.Steam/.local/share/Steam",
+                              "/.var/app/com.valvesoftware.Steam/data/Steam"})
+        addSteamLibraries(home + steam);
+    addHeroicGames(configHome + "/heroic/GamesConfig");
+    addHeroicGames(home + "/.var/app/com.heroicgameslauncher.hgl/config/heroic/GamesConfig");
+    for (const auto& group : sortedEntries(home + "/Games/Heroic/Prefixes", true))
+        addFolders(group);
+    addFolders(home + "/Games/Heroic/Prefixes");
     return candidates;
 }
 
@@ -127,11 +117,12 @@ bool seenBefore(const std::string& folder, std::set<std::string>& seen) {
     return !seen.insert(error ? folder : canonical.string()).second;
 }
 
-// The first of `prefixes` whose hive holds the game's key. The hives are scanned a few at a
-// time on threads of their own, each of which only reads its file, since a launcher's
-// prefixes often hold hives of many megabytes each.
+// The first of `prefixes` whose hive holds the game's key. The hives are scanned up to 16 at
+// a time on threads of their own, each of which only reads its file, since a launcher's
+// prefixes often hold hives of many megabytes each: with ten prefixes of 10 MB, two rounds of
+// eight delayed the window (quillfen_window_bench, "ten launcher prefixes").
 std::optional<std::string> firstHoldingGameKey(const std::vector<std::string>& prefixes) {
-    constexpr std::size_t scannedAtOnce = 8;
+    constexpr std::size_t scannedAtOnce = 16;
     for (std::size_t first = 0; first < prefixes.size(); first += scannedAtOnce) {
         const std::size_t end = std::min(first + scannedAtOnce, prefixes.size());
         std::vector<std::future<bool>> holds;
