@@ -2,7 +2,8 @@
 // and the event loop until the main window closes. The sort tables are built, and the system
 // the program lives on is found, beside all that.
 // The toolkit session, made before the windows, ends after them: the windows go while the
-// toolkit that shows them is still there.
+// toolkit that shows them is still there. A file given on the command line shows selected
+// once the main window's first activation has done its load.
 #include <iostream>
 
 #include "app/CommandLine.h"
@@ -12,6 +13,7 @@
 #include "platform/controls/Toolkit.h"
 #include "platform/system/Collation.h"
 #include "platform/system/Host.h"
+#include "platform/system/ProgramArguments.h"
 
 int main(int argc, char* argv[]) {
     if (const std::optional<int> exitCode =
@@ -19,11 +21,14 @@ int main(int argc, char* argv[]) {
         return *exitCode;
     const sys::CollationWarmUp collation;
     const sys::HostWarmUp host;
+    const std::optional<std::string> replay =
+        fileToShow(sys::programArguments(argc, argv), std::cerr);
     const ToolkitSession toolkit;
     Application->Initialize();
     Application->SetTitle("Quillfen");
     Application->CreateForm(Form1);
     Application->CreateForm(Form2);
+    if (replay) Form1->showAtStart(*replay);
     Application->Run();
     return 0;
 }

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/controls/FileCtrl.h"
 #include "platform/controls/win32/ControlViews.h"
@@ -62,6 +64,18 @@ private:
     HWND parent_;
 };
 
+// The files of a drop, as the system names them.
+std::vector<std::string> droppedFiles(HDROP drop) {
+    std::vector<std::string> files;
+    const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+    for (UINT i = 0; i < count; ++i) {
+        std::wstring name(DragQueryFileW(drop, i, nullptr, 0), L'\0');
+        DragQueryFileW(drop, i, name.data(), static_cast<UINT>(name.size() + 1));
+        files.push_back(sys::toUtf8(name));
+    }
+    return files;
+}
+
 RECT workArea() {
     RECT area{};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
@@ -92,6 +106,7 @@ FormWindow::FormWindow(TForm& form, HWND owner) : WindowView(form), form_(form) 
     if (window == nullptr) throw std::runtime_error("cannot create the window of " + form_.Name);
     buildControls();
     resizeToClient();
+    if (form_.OnDropFiles) DragAcceptFiles(window, TRUE);
 }
 
 // The controls' windows go before the form's, the last made first.
@@ -159,6 +174,15 @@ LRESULT FormWindow::received(UINT message, WPARAM wParam, LPARAM lParam) {
             // close. Once the application is ending no close handler runs.
             if (!Application->Terminated()) guardEvent([this] { form_.Close(); });
             return 0;
+        case WM_DROPFILES: {
+            // The system's drop offers every drag as a copy: the files that are not wanted are
+            // left here. A modal window or box makes the form take none.
+            const auto drop = reinterpret_cast<HDROP>(wParam);
+            const std::vector<std::string> files = droppedFiles(drop);
+            DragFinish(drop);
+            guardEvent([&] { form_.DropFiles(files); });
+            return 0;
+        }
         case WM_QUERYENDSESSION:
             return TRUE;
         case WM_ENDSESSION:
