@@ -240,9 +240,9 @@ void FormWindow::acceptFileDrops() {
 }
 
 void FormWindow::dragEnterEvent(QDragEnterEvent* event) {
-    const std::vector<std::string> files = droppedFiles(*event->mimeData());
+    draggedFiles_ = droppedFiles(*event->mimeData());
     bool taken = false;
-    guardEvent([&] { taken = form_.AcceptsDrop(files); });
+    guardEvent([&] { taken = form_.AcceptsDrop(draggedFiles_); });
     if (!taken || (event->possibleActions() & Qt::CopyAction) == 0) {
         event->ignore();
         return;
@@ -251,12 +251,13 @@ void FormWindow::dragEnterEvent(QDragEnterEvent* event) {
     event->accept();
 }
 
-// The files are taken once the drop is over: a box that tells of a failed copy must not hold
-// up the program the files came from, which waits for the drop's end.
+// The files are those the drag brought in: a source may no longer answer for them once it has
+// seen the drop. They are taken once the drop is over, so that a box that tells of a failed
+// copy does not hold up the program they came from, which waits for the drop's end.
 void FormWindow::dropEvent(QDropEvent* event) {
     event->setDropAction(Qt::CopyAction);
     event->accept();
-    toolkit().post([window = QPointer<FormWindow>(this), files = droppedFiles(*event->mimeData())] {
+    toolkit().post([window = QPointer<FormWindow>(this), files = std::move(draggedFiles_)] {
         if (window) window->form_.DropFiles(files);
     });
 }

@@ -2,6 +2,8 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <string>
+#include <vector>
 
 class QAccessibleInterface;
 
@@ -55,6 +57,7 @@ private:
 
     TForm& form_;
     QWidget* firstInTabOrder_ = nullptr;
+    std::vector<std::string> draggedFiles_;  // of the drag over the window
     bool shownBefore_ = false;
     QPointer<FrameCentring> centring_;  // until the frame is centred on the desktop
 };
