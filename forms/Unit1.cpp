@@ -28,7 +28,7 @@ const char* const settingsFileName = "quillfen.ini";
 const char* const gameRegistryKey = "software\\Blizzard Entertainment\\Warcraft III";
 const char* const copyRefused = "Файл не скопированы";
 
-// The last part of a path, after its last separator, "\\" or "/".
+// The last part of a path, after its last "\" or "/".
 std::string lastPart(const std::string& path) { return path.substr(path.find_last_of("\\/") + 1); }
 
 }  // namespace

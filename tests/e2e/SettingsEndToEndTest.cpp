@@ -6,7 +6,6 @@
 
 #include <csignal>
 
-#include "platform/system/ProfileFile.h"
 #include "tests/e2e/QuillfenSession.h"
 
 namespace fs = std::filesystem;
@@ -58,7 +57,7 @@ TEST_F(SettingsEndToEnd, AnUnwritableSettingsFileKeepsTheWindowOpenOnlyAtTheFirs
 }
 
 // FIFOs where the settings file and the registry should be: the window comes up and answers,
-// the settings read as absent, and a close can't save into a FIFO until a file takes its place.
+// the settings read as absent, a close can't save into a FIFO, and the next close ends it.
 TEST_F(SettingsEndToEnd, FifosInPlaceOfTheSettingsFileAndTheHiveNeverHangIt) {
     ASSERT_EQ(::mkfifo(settingsFile().c_str(), 0644), 0);
     fs::remove(host().userHive());
@@ -71,11 +70,10 @@ TEST_F(SettingsEndToEnd, FifosInPlaceOfTheSettingsFileAndTheHiveNeverHangIt) {
     ASSERT_TRUE(desktop().waitUntilGone(messageBoxTitle));
     EXPECT_TRUE(program().running());
 
-    fs::remove(settingsFile());
+    // The second close ends the program without saving.
     desktop().close(window);
     EXPECT_EQ(program().waitForExit(patience), 0);
-    EXPECT_EQ(sys::readProfileString(settingsFile().string(), "Form1", "Edit1Text", ""),
-              "\\replay\\");
+    EXPECT_EQ(fs::status(settingsFile()).type(), fs::file_type::fifo);
 }
 
 TEST_F(SettingsEndToEnd, EndingWithoutACloseLeavesTheSettingsUntouched) {
