@@ -92,11 +92,15 @@ DWORD formStyle(const TForm& form) {
     return WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
 }
 
-// Tab goes into the panels' controls (WS_EX_CONTROLPARENT) as into a dialog's.
+// Tab goes into the panels' controls (WS_EX_CONTROLPARENT) as into a dialog's. A form that
+// takes files gets the system's file drops (WS_EX_ACCEPTFILES, what DragAcceptFiles sets)
+// from its creation: under Wine, DragAcceptFiles on the window once made kept the keys from
+// reaching its controls.
 DWORD formExtendedStyle(const TForm& form) {
     const DWORD toolWindow =
         form.BorderStyle() == TFormBorderStyle::bsToolWindow ? WS_EX_TOOLWINDOW : 0;
-    return WS_EX_CONTROLPARENT | toolWindow;
+    const DWORD acceptFiles = form.OnDropFiles ? WS_EX_ACCEPTFILES : 0;
+    return WS_EX_CONTROLPARENT | toolWindow | acceptFiles;
 }
 
 FormWindow::FormWindow(TForm& form, HWND owner) : WindowView(form), form_(form) {
@@ -106,7 +110,6 @@ FormWindow::FormWindow(TForm& form, HWND owner) : WindowView(form), form_(form) 
     if (window == nullptr) throw std::runtime_error("cannot create the window of " + form_.Name);
     buildControls();
     resizeToClient();
-    if (form_.OnDropFiles) DragAcceptFiles(window, TRUE);
 }
 
 // The controls' windows go before the form's, the last made first.
