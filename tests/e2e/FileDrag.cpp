@@ -21,6 +21,9 @@ std::optional<bool> dragFilesOnto(const Desktop& desktop, const std::string& win
     auto env = desktop.environment();
     env["QT_QPA_PLATFORM"] = "xcb";
     env["LANG"] = "C.UTF-8";
+    // Built with the sanitizers too, the tool tells its answer by its exit code, which the
+    // leaks of the libraries under it must not take over.
+    env["ASAN_OPTIONS"] = "detect_leaks=0";
     Process source(argv, env);
     const std::optional<std::string> sourceWindow = desktop.waitForWindow("^Drag source$");
     if (!sourceWindow) return std::nullopt;
