@@ -2,7 +2,9 @@
 // and the event loop until the main window closes. The sort tables are built, and the system
 // the program lives on is found, beside all that.
 // The toolkit session, made before the windows, ends after them: the windows go while the
-// toolkit that shows them is still there.
+// toolkit that shows them is still there. A file given on the command line shows selected
+// once the main window's first activation has done its load.
+#include <iostream>
 #include <sstream>
 
 #include "app/CommandLine.h"
@@ -13,6 +15,7 @@
 #include "platform/system/Collation.h"
 #include "platform/system/CommandLineAnswer.h"
 #include "platform/system/Host.h"
+#include "platform/system/ProgramArguments.h"
 
 int main(int argc, char* argv[]) {
     std::ostringstream answer;
@@ -23,11 +26,14 @@ int main(int argc, char* argv[]) {
     }
     const sys::CollationWarmUp collation;
     const sys::HostWarmUp host;
+    const std::optional<std::string> replay =
+        fileToShow(sys::programArguments(argc, argv), std::cerr);
     const ToolkitSession toolkit;
     Application->Initialize();
     Application->SetTitle("Quillfen");
     Application->CreateForm(Form1);
     Application->CreateForm(Form2);
+    if (replay) Form1->showAtStart(*replay);
     Application->Run();
     return 0;
 }

@@ -1,12 +1,16 @@
 #include "forms/Unit1.h"
 
+#include <algorithm>
+#include <optional>
 #include <system_error>
 
 #include "forms/Design.h"
 #include "forms/Unit2.h"
 #include "platform/controls/Dialogs.h"
 #include "platform/system/FileCopy.h"
+#include "platform/system/FolderListing.h"
 #include "platform/system/IniFiles.h"
+#include "platform/system/Paths.h"
 #include "platform/system/Registry.h"
 
 using design::place;
@@ -22,6 +26,10 @@ namespace {
 const char* const replayMask = "*.w3g";
 const char* const settingsFileName = "quillfen.ini";
 const char* const gameRegistryKey = "software\\Blizzard Entertainment\\Warcraft III";
+const char* const copyRefused = "Файл не скопированы";
+
+// The last part of a path, after its last "\" or "/".
+std::string lastPart(const std::string& path) { return path.substr(path.find_last_of("\\/") + 1); }
 
 }  // namespace
 
@@ -82,11 +90,23 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
     DirectoryListBox1->SetFileList(FileListBox1);
     FileListBox1->SetFileEdit(Edit2);
 
-    OnActivate = [this](TObject* Sender) { FormActivate(Sender); };
+    // The file given at start shows even when the load met an error, which its box has told.
+    OnActivate = [this](TObject* Sender) {
+        Application->HandleEvent([&] { FormActivate(Sender); });
+        if (!fileGivenAtStart_.empty()) FileListBox1->SetFileName(fileGivenAtStart_);
+    };
     OnClose = [this](TObject* Sender, TCloseAction& Action) { FormClose(Sender, Action); };
     SpeedButton1->OnClick = [this](TObject* Sender) { SpeedButton1Click(Sender); };
     SpeedButton3->OnClick = [this](TObject* Sender) { SpeedButton3Click(Sender); };
+    OnDragFiles = [this](TObject* Sender, const std::vector<std::string>& Files, bool& Accept) {
+        FormDragFiles(Sender, Files, Accept);
+    };
+    OnDropFiles = [this](TObject* Sender, const std::vector<std::string>& Files) {
+        FormDropFiles(Sender, Files);
+    };
 }
+
+void TForm1::showAtStart(std::string file) { fileGivenAtStart_ = std::move(file); }
 
 // Runs once, when the window first shows: the destination starts as the game's replay folder,
 // and then the settings file has the last word.
@@ -103,13 +123,47 @@ void TForm1::FormClose(TObject* /*Sender*/, TCloseAction& /*Action*/) { WritePar
 
 void TForm1::SpeedButton1Click(TObject* /*Sender*/) { Form2->ShowModal(); }
 
-// Copies the selected replay into the destination folder. The target is the destination text,
-// one "/" and the file name, joined as they stand: the system reads "...\replay\/name.w3g" as
-// one separator, so a destination with or without a final "\" both land in the folder.
+// Copies the selected replay into the destination folder. The system reads
+// "...\replay\/name.w3g" as one separator, so a destination with or without a final "\"
+// both land in the folder.
 void TForm1::SpeedButton3Click(TObject* /*Sender*/) {
-    const std::string target = Edit1->Text() + "/" + Edit2->Text();
-    if (const std::error_code failure = sys::copyFileNoOverwrite(FileListBox1->FileName(), target))
-        ShowMessage("Файл не скопированы");
+    if (!copyIntoDestination(FileListBox1->FileName(), Edit2->Text())) ShowMessage(copyRefused);
+}
+
+// A drag is taken when it holds a file the file list would show by its name.
+void TForm1::FormDragFiles(TObject* /*Sender*/, const std::vector<std::string>& Files,
+                           bool& Accept) {
+    Accept = std::any_of(Files.begin(), Files.end(),
+                         [this](const std::string& file) { return isReplayToDrop(file); });
+}
+
+// Each dropped replay is copied as "Копировать" copies the selected one; the others and
+// folders are left. One refusal tells of every copy that failed, once all were tried.
+void TForm1::FormDropFiles(TObject* /*Sender*/, const std::vector<std::string>& Files) {
+    bool allCopied = true;
+    for (const std::string& file : Files) {
+        if (!isReplayToDrop(file)) continue;
+        const std::optional<std::string> source = sys::toWindowsPath(file);
+        if (!source || !copyIntoDestination(*source, lastPart(*source))) allCopied = false;
+    }
+    if (!allCopied) ShowMessage(copyRefused);
+}
+
+// The target is the destination text, one "/" and the name, joined as they stand. An empty
+// destination names no folder: joined, it would be the root of the current drive, a place the
+// player never chose.
+bool TForm1::copyIntoDestination(const std::string& source, const std::string& name) {
+    const std::string& destination = Edit1->Text();
+    if (destination.find_first_not_of(" \t") == std::string::npos) return false;
+    return !sys::copyFileNoOverwrite(source, destination + "/" + name);
+}
+
+// A file whose name the file list's mask takes, and no folder. A file on no drive counts: its
+// copy fails, and the player hears of it.
+bool TForm1::isReplayToDrop(const std::string& hostPath) const {
+    if (!sys::matchesMask(lastPart(hostPath), FileListBox1->Mask())) return false;
+    const std::optional<std::string> path = sys::toWindowsPath(hostPath);
+    return !path || !sys::folderExists(*path);
 }
 
 // Each read takes the state the previous step left as its default, so a missing key keeps

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/controls/Buttons.h"
 #include "platform/controls/ExtCtrls.h"
@@ -35,15 +36,27 @@ public:
     void FormClose(TObject* Sender, TCloseAction& Action);
     void SpeedButton1Click(TObject* Sender);
     void SpeedButton3Click(TObject* Sender);
+    void FormDragFiles(TObject* Sender, const std::vector<std::string>& Files, bool& Accept);
+    void FormDropFiles(TObject* Sender, const std::vector<std::string>& Files);
+
+    // A file the program was started with, as a Windows path: once the first activation's
+    // load is done, the lists show it selected, ready to copy.
+    void showAtStart(std::string file);
 
     // The settings file: folders and destination remembered between runs.
     void ReadParams();
     void WriteParams();
 
 private:
+    // Copies `source` into the destination folder under `name`, as "Копировать" does; false
+    // when it was not copied.
+    bool copyIntoDestination(const std::string& source, const std::string& name);
+    bool isReplayToDrop(const std::string& hostPath) const;
+
     // The game's install folder as last read from the registry; the main window lives as
     // long as the process, and so does this.
     std::string cachedInstallPath_;
+    std::string fileGivenAtStart_;
 };
 
 extern TForm1* Form1;

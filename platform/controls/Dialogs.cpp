@@ -3,4 +3,7 @@
 #include "platform/controls/Forms.h"
 #include "platform/controls/Toolkit.h"
 
-void ShowMessage(const std::string& text) { toolkit().showMessage(Application->Title(), text); }
+void ShowMessage(const std::string& text) {
+    const TApplication::ModalScope box;
+    toolkit().showMessage(Application->Title(), text);
+}

@@ -73,6 +73,7 @@ void TForm::Show() {
 }
 
 int TForm::ShowModal() {
+    const TApplication::ModalScope modal;
     modalResult_ = mrNone;
     modal_ = true;
     visible_ = true;
@@ -83,10 +84,12 @@ int TForm::ShowModal() {
 
 void TForm::Close() {
     TCloseAction action = TCloseAction::caHide;
-    const bool closing = Application->HandleEvent([&] {
-        if (OnClose) OnClose(this, action);
-    });
-    if (!closing || action == TCloseAction::caNone) return;
+    if (!closeFailed_) {
+        closeFailed_ = !Application->HandleEvent([&] {
+            if (OnClose) OnClose(this, action);
+        });
+        if (closeFailed_ || action == TCloseAction::caNone) return;
+    }
     hide();
     if (modal_) {
         modalResult_ = mrCancel;
@@ -102,6 +105,17 @@ void TForm::Activate() {
     if (OnActivate) OnActivate(this);
 }
 
+bool TForm::AcceptsDrop(const std::vector<std::string>& files) {
+    if (!OnDropFiles || Application->ModalOpen() || files.empty()) return false;
+    bool accept = true;
+    if (OnDragFiles) OnDragFiles(this, files, accept);
+    return accept;
+}
+
+void TForm::DropFiles(const std::vector<std::string>& files) {
+    if (AcceptsDrop(files)) OnDropFiles(this, files);
+}
+
 void TForm::hide() {
     visible_ = false;
     toolkit().hideForm(*this);
@@ -110,6 +124,10 @@ void TForm::hide() {
 void TForm::Accept(ControlVisitor& visitor) { visitor.visit(*this); }
 
 TApplication::TApplication() : TComponent(nullptr) {}
+
+TApplication::ModalScope::ModalScope() : application_(Application) { ++application_->modalDepth_; }
+
+TApplication::ModalScope::~ModalScope() { --application_->modalDepth_; }
 
 void TApplication::SetTitle(std::string title) { title_ = std::move(title); }
 
@@ -157,6 +175,7 @@ bool TApplication::HandleEvent(const std::function<void()>& handler) {
 }
 
 void TApplication::ShowException(const std::exception& error) {
+    const ModalScope box;
     toolkit().showError(title_, errorBoxText(error.what()));
 }
 

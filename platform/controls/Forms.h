@@ -13,6 +13,10 @@ enum class TCloseAction { caNone, caHide, caFree, caMinimize };
 enum TModalResult : int { mrNone = 0, mrOk = 1, mrCancel = 2 };
 
 using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
+// Files dragged onto a form, as the system names them (host paths).
+using TDragFilesEvent =
+    std::function<void(TObject* Sender, const std::vector<std::string>& Files, bool& Accept)>;
+using TDropFilesEvent = std::function<void(TObject* Sender, const std::vector<std::string>& Files)>;
 
 // A window. It is built from its design in the constructor; the toolkit makes its view the
 // first time it is shown and keeps it for the form's life.
@@ -45,7 +49,8 @@ public:
     int ShowModal();
     // Runs OnClose; unless it raised an error (which the error box shows) or set the action
     // to caNone, hides the form: a modal form ends its loop with mrCancel, the main form ends
-    // the application.
+    // the application. Once OnClose has raised an error, the next close goes without it: the
+    // player has been told, and a window that can never close would trap them.
     void Close();
 
     // Raised the first time the form becomes the focused window, and never again: not when
@@ -54,6 +59,17 @@ public:
     TCloseEvent OnClose;
     // What the toolkit calls whenever the form becomes the focused window.
     void Activate();
+
+    // A form with OnDropFiles takes files dropped on it. OnDragFiles says whether a drag's
+    // files are wanted (all are, without it); the toolkit refuses the others at the pointer.
+    TDragFilesEvent OnDragFiles;
+    TDropFilesEvent OnDropFiles;
+    // For the toolkit, through the event guard, as a drag comes over the form: whether it
+    // takes these files now. No form takes a drop while a modal form or box is open.
+    bool AcceptsDrop(const std::vector<std::string>& files);
+    // For the toolkit, through the event guard: the files dropped, which the form takes when
+    // AcceptsDrop says so.
+    void DropFiles(const std::vector<std::string>& files);
 
     void Accept(ControlVisitor& visitor) override;
 
@@ -68,6 +84,7 @@ private:
     bool visible_ = false;
     bool activated_ = false;
     bool modal_ = false;
+    bool closeFailed_ = false;
     int modalResult_ = mrNone;
 };
 
@@ -97,6 +114,19 @@ public:
     void Terminate();
     bool Terminated() const { return terminated_; }
 
+    // Whether a modal form or a box is open. A ModalScope counts one for its life.
+    bool ModalOpen() const { return modalDepth_ > 0; }
+    class ModalScope {
+    public:
+        ModalScope();
+        ~ModalScope();
+        ModalScope(const ModalScope&) = delete;
+        ModalScope& operator=(const ModalScope&) = delete;
+
+    private:
+        TApplication* application_;
+    };
+
     // Runs an event handler. An error it raises ends it and is shown in the error box; it
     // never reaches the toolkit's event loop. True when the handler raised no error.
     bool HandleEvent(const std::function<void()>& handler);
@@ -114,6 +144,7 @@ private:
     std::vector<TForm*> forms_;  // in the order created
     TForm* mainForm_ = nullptr;
     bool terminated_ = false;
+    int modalDepth_ = 0;
 };
 
 // The application object, there from the start of the process to its end. Tests may point

@@ -1,8 +1,10 @@
 // The application object and forms against a toolkit without windows.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/controls/Dialogs.h"
 #include "platform/controls/ExtCtrls.h"
@@ -149,6 +151,27 @@ TEST_F(FormsTest, AnErrorInTheCloseHandlerKeepsTheFormOpenAndShowsTheErrorBox) {
     EXPECT_EQ(toolkit.boxes[0].text, "Unable to write to C:\\windows\\quillfen.ini.");
 }
 
+// The error told the player that the close did not do its work; a window that could never
+// close would trap them.
+TEST_F(FormsTest, TheCloseAfterOneThatRaisedAnErrorGoesWithoutTheHandler) {
+    TForm* main = nullptr;
+    application->CreateForm(main);
+    int handlerRuns = 0;
+    main->OnClose = [&](TObject*, TCloseAction&) {
+        ++handlerRuns;
+        throw EIniFileException("Unable to write to quillfen.ini");
+    };
+    main->Show();
+
+    main->Close();
+    main->Close();
+
+    EXPECT_EQ(handlerRuns, 1);
+    EXPECT_EQ(toolkit.boxes.size(), 1u);
+    EXPECT_FALSE(main->Visible());
+    EXPECT_TRUE(application->Terminated());
+}
+
 TEST_F(FormsTest, ACloseHandlerThatSetsCaNoneKeepsTheFormOpenWithoutABox) {
     TForm* main = nullptr;
     application->CreateForm(main);
@@ -265,6 +288,69 @@ TEST_F(FormsTest, ShowMessageHasTheTitleAsCaptionAndTheTextAsItIs) {
     EXPECT_FALSE(toolkit.boxes[0].error);
     EXPECT_EQ(toolkit.boxes[0].caption, "Quillfen");
     EXPECT_EQ(toolkit.boxes[0].text, "Файл не скопированы");
+}
+
+// A toolkit whose boxes let a test act while they are open.
+class BoxToolkit : public FakeToolkit {
+public:
+    void showMessage(const std::string& caption, const std::string& text) override {
+        FakeToolkit::showMessage(caption, text);
+        if (whileBox) whileBox();
+    }
+    void showError(const std::string& caption, const std::string& text) override {
+        FakeToolkit::showError(caption, text);
+        if (whileBox) whileBox();
+    }
+    std::function<void()> whileBox;
+};
+
+class FormDropTest : public testing::Test {
+protected:
+    FormDropTest() {
+        application->CreateForm(main);
+        application->CreateForm(other);
+        main->OnDropFiles = [this](TObject*, const std::vector<std::string>& Files) {
+            dropped.push_back(Files);
+        };
+    }
+
+    BoxToolkit toolkit;
+    ScopedApplication application;
+    TForm* main = nullptr;
+    TForm* other = nullptr;
+    std::vector<std::vector<std::string>> dropped;
+    const std::vector<std::string> files{"/a.w3g"};
+};
+
+TEST_F(FormDropTest, OnlyAFormWithOnDropFilesTakesFilesAndOnDragFilesChooses) {
+    EXPECT_FALSE(other->AcceptsDrop(files));
+    EXPECT_FALSE(main->AcceptsDrop({})) << "a drag of no files";
+    EXPECT_TRUE(main->AcceptsDrop(files));
+    main->OnDragFiles = [](TObject*, const std::vector<std::string>& Files, bool& Accept) {
+        Accept = Files.size() > 1;
+    };
+    EXPECT_FALSE(main->AcceptsDrop(files));
+    main->DropFiles(files);
+    EXPECT_TRUE(dropped.empty());
+    main->DropFiles({"/a.w3g", "/b.w3g"});
+    EXPECT_EQ(dropped, (std::vector<std::vector<std::string>>{{"/a.w3g", "/b.w3g"}}));
+}
+
+TEST_F(FormDropTest, NoneIsTakenWhileAModalFormOrABoxIsOpen) {
+    std::vector<bool> accepted;
+    const auto tryDrop = [&] {
+        accepted.push_back(main->AcceptsDrop(files));
+        main->DropFiles(files);
+    };
+    toolkit.whileModal = [&](TForm&) { tryDrop(); };
+    toolkit.whileBox = tryDrop;
+    other->ShowModal();
+    ShowMessage("Файл не скопированы");
+    application->ShowException(std::runtime_error("Unable to write to quillfen.ini"));
+
+    EXPECT_EQ(accepted, (std::vector{false, false, false}));
+    EXPECT_TRUE(dropped.empty());
+    EXPECT_TRUE(main->AcceptsDrop(files)) << "and once they are closed, drops are taken again";
 }
 
 TEST(FormSize, AutoSizeFitsTheInsideToTheControlsWhateverTheDesignSize) {

@@ -33,7 +33,7 @@ TEST_P(CommandLineAnswer, PrintsToStandardOutputAndExitsWithoutAWindow) {
 
 INSTANTIATE_TEST_SUITE_P(
     Options, CommandLineAnswer,
-    testing::Values(AnswerCase{"Help", {"--help"}, "Usage: quillfen [--help | --version]\n"},
+    testing::Values(AnswerCase{"Help", {"--help"}, "Usage: quillfen [--help | --version] [FILE]\n"},
                     AnswerCase{"Version", {"--version"}, "quillfen " QUILLFEN_VERSION "\n"},
                     AnswerCase{"VersionAfterAnIgnoredArgument",
                                {"replay.w3g", "--version"},

@@ -20,6 +20,7 @@ std::vector<std::string> installedFiles() {
     std::vector<std::string> files{
         "bin/quillfen",
         "share/applications/" + appId + ".desktop",
+        "share/mime/packages/" + appId + ".xml",
         "share/metainfo/" + appId + ".metainfo.xml",
         "share/icons/hicolor/scalable/apps/" + appId + ".svg",
         "share/man/man1/quillfen.1.gz",
@@ -74,10 +75,44 @@ TEST_F(InstallEndToEnd, TheDesktopEntryPassesDesktopFileValidate) {
 
 TEST_F(InstallEndToEnd, TheDesktopEntryStartsTheInstalledBinaryWithTheInstalledIcon) {
     const std::string entry = testing_support::readFile(desktopEntry());
-    EXPECT_NE(entry.find("\nExec=quillfen\n"), std::string::npos);
+    EXPECT_NE(entry.find("\nExec=quillfen %f\n"), std::string::npos);
+    EXPECT_NE(entry.find("\nMimeType=application/x-warcraft3-replay;"
+                         "application/x-wine-extension-w3g;\n"),
+              std::string::npos);
     EXPECT_NE(entry.find("\nIcon=" + appId + "\n"), std::string::npos);
     EXPECT_NE(entry.find("\nCategories=Utility;\n"), std::string::npos);
     EXPECT_NE(entry.find("\nComment[ru]="), std::string::npos);
+}
+
+// The desktop's MIME database built from the installed tree alone (the system's for the types
+// it builds on): a replay is known by its name, and renamed by its header; other files are not.
+TEST_F(InstallEndToEnd, TheMimeTypeNamesReplaysByTheirNameAndTheirHeader) {
+    const fs::path mime = prefix() / "share/mime";
+    ASSERT_EQ(run({"update-mime-database", mime.string()}).exitCode, 0);
+    const testing_support::TempFolder files;
+    const std::string header("Warcraft III recorded game\x1a\0\x44\0\0\0\x01\0\0\0", 36);
+    const struct {
+        const char* name;
+        std::string content;
+        const char* type;
+    } cases[] = {
+        {"LastReplay.w3g", header, "application/x-warcraft3-replay"},
+        {"renamed.dat", header, "application/x-warcraft3-replay"},
+        {"notes.txt", "not a replay\n", "text/plain"},
+        {"Warcraft III recorded game.txt", "Warcraft III recorded game\n", "text/plain"},
+    };
+    for (const auto& file : cases) {
+        SCOPED_TRACE(file.name);
+        testing_support::writeFile(files.path() / file.name, file.content);
+        const CommandResult result = runCommand(
+            {"gio", "info", "-a", "standard::content-type", (files.path() / file.name).string()},
+            {{"PATH", getenv("PATH")},
+             {"XDG_DATA_HOME", files.path().string()},
+             {"XDG_DATA_DIRS", (prefix() / "share").string() + ":/usr/share"}});
+        EXPECT_NE(result.output.find("standard::content-type: " + std::string(file.type) + "\n"),
+                  std::string::npos)
+            << result.output;
+    }
 }
 
 TEST_F(InstallEndToEnd, TheMetainfoPassesAppstreamValidation) {

@@ -1,11 +1,11 @@
 // The settings file across runs of the real program: what one run saves at close the next
-// restores; a close that can't save keeps the window; an ending without a close saves nothing.
+// restores; a close that can't save keeps the window once; an ending without a close saves
+// nothing.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <csignal>
 
-#include "platform/system/ProfileFile.h"
 #include "tests/e2e/QuillfenSession.h"
 
 namespace fs = std::filesystem;
@@ -39,25 +39,25 @@ TEST_F(SettingsEndToEnd, ASecondRunRestoresWhatTheFirstSaved) {
     EXPECT_FALSE(fs::exists(gameReplays() / "alpha.w3g"));
 }
 
-TEST_F(SettingsEndToEnd, AnUnwritableSettingsFileKeepsTheWindowOpenUntilItCanBeWritten) {
+// The first close tells why nothing can be saved and keeps the window; the second ends the
+// program without saving, so that the player is never trapped in it.
+TEST_F(SettingsEndToEnd, AnUnwritableSettingsFileKeepsTheWindowOpenOnlyAtTheFirstClose) {
     // A folder where the file should be: no write can replace it, not even root's.
     fs::create_directories(settingsFile());
     const std::string window = startAndWaitForMainWindow();
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        desktop().close(window);
-        ASSERT_TRUE(answerMessageBox()) << "attempt " << attempt << ": no error box";
-        EXPECT_TRUE(program().running());
-        EXPECT_TRUE(desktop().findWindow(mainWindowTitle));
-    }
+    desktop().close(window);
+    ASSERT_TRUE(answerMessageBox()) << "no error box";
+    EXPECT_TRUE(program().running());
+    EXPECT_TRUE(desktop().findWindow(mainWindowTitle));
 
-    fs::remove(settingsFile());
     desktop().close(window);
     EXPECT_EQ(program().waitForExit(patience), 0);
-    EXPECT_TRUE(fs::is_regular_file(settingsFile()));
+    EXPECT_FALSE(desktop().findWindow(messageBoxTitle)) << "no second error box";
+    EXPECT_TRUE(fs::is_directory(settingsFile())) << "nothing was saved";
 }
 
 // FIFOs where the settings file and the registry should be: the window comes up and answers,
-// the settings read as absent, and a close can't save into a FIFO until a file takes its place.
+// the settings read as absent, a close can't save into a FIFO, and the next close ends it.
 TEST_F(SettingsEndToEnd, FifosInPlaceOfTheSettingsFileAndTheHiveNeverHangIt) {
     ASSERT_EQ(::mkfifo(settingsFile().c_str(), 0644), 0);
     fs::remove(host().userHive());
@@ -70,11 +70,10 @@ TEST_F(SettingsEndToEnd, FifosInPlaceOfTheSettingsFileAndTheHiveNeverHangIt) {
     ASSERT_TRUE(desktop().waitUntilGone(messageBoxTitle));
     EXPECT_TRUE(program().running());
 
-    fs::remove(settingsFile());
+    // The second close ends the program without saving.
     desktop().close(window);
     EXPECT_EQ(program().waitForExit(patience), 0);
-    EXPECT_EQ(sys::readProfileString(settingsFile().string(), "Form1", "Edit1Text", ""),
-              "\\replay\\");
+    EXPECT_EQ(fs::status(settingsFile()).type(), fs::file_type::fifo);
 }
 
 TEST_F(SettingsEndToEnd, EndingWithoutACloseLeavesTheSettingsUntouched) {

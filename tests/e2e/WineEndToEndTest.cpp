@@ -104,7 +104,9 @@ TEST_F(WineEndToEnd, TheKeyboardWorksAsInADialog) {
         << settingsText();
 }
 
-TEST_F(WineEndToEnd, AnUnwritableSettingsFileKeepsTheWindowOpenWithTheErrorBox) {
+// The first close shows the error box and keeps the window; the second ends the program
+// without saving.
+TEST_F(WineEndToEnd, AnUnwritableSettingsFileKeepsTheWindowOpenOnlyAtTheFirstClose) {
     // A folder where the file should be: no write can replace it.
     fs::create_directories(settingsFile());
     const std::string window = startAndWaitForMainWindow();
@@ -113,10 +115,9 @@ TEST_F(WineEndToEnd, AnUnwritableSettingsFileKeepsTheWindowOpenWithTheErrorBox) 
     EXPECT_TRUE(program().running());
     EXPECT_TRUE(desktop().findWindow(mainWindowTitle));
 
-    fs::remove(settingsFile());
     desktop().close(window);
     EXPECT_EQ(program().waitForExit(patience), 0);
-    EXPECT_TRUE(fs::is_regular_file(settingsFile()));
+    EXPECT_TRUE(fs::is_directory(settingsFile())) << "nothing was saved";
 }
 
 TEST_F(WineEndToEnd, EndingTheWindowsSessionEndsTheProgramWithoutSavingTheSettings) {

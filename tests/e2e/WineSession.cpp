@@ -112,8 +112,11 @@ std::string WineSession::startAndWaitForMainWindow() {
 }
 
 // Wine gives the program the working folder on the drive that holds it.
-std::string WineSession::startAndWaitForMainWindow(const fs::path& workingFolder) {
-    return startProgram({"wine", QUILLFEN_WINDOWS_EXE}, wineEnvironment(), workingFolder);
+std::string WineSession::startAndWaitForMainWindow(const fs::path& workingFolder,
+                                                   const std::vector<std::string>& arguments) {
+    std::vector<std::string> argv{"wine", QUILLFEN_WINDOWS_EXE};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return startProgram(argv, wineEnvironment(), workingFolder);
 }
 
 }  // namespace e2e

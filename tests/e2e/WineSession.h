@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "tests/e2e/DesktopSession.h"
 
@@ -29,10 +30,11 @@ protected:
     // mark, which the profile functions keep; a file without the mark as it stands.
     std::string settingsText() const;
 
-    // Starts quillfen.exe in a folder of drive C: (the replays folder unless told) and returns
-    // its main window's id.
+    // Starts quillfen.exe in a folder of drive C: (the replays folder unless told), with
+    // `arguments` after its name, and returns its main window's id.
     std::string startAndWaitForMainWindow();
-    std::string startAndWaitForMainWindow(const std::filesystem::path& workingFolder);
+    std::string startAndWaitForMainWindow(const std::filesystem::path& workingFolder,
+                                          const std::vector<std::string>& arguments = {});
 
     // The environment of a Wine program in the prefix, shown on this test's desktop.
     std::map<std::string, std::string> wineEnvironment();

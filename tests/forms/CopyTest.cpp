@@ -59,6 +59,22 @@ TEST_F(CopyTest, NothingSelectedIsRefusedAndCreatesNothing) {
     EXPECT_TRUE(fs::is_empty(gameReplays()));
 }
 
+// Joined with "/", an empty destination would name the root of the current drive, a place the
+// player never chose.
+TEST_F(CopyTest, AnEmptyOrBlankDestinationIsRefusedAndCopiesNowhere) {
+    selectFile("alpha.w3g");
+    for (const char* destination : {"", "   "}) {
+        SCOPED_TRACE('"' + std::string(destination) + '"');
+        toolkit.boxes.clear();
+        Form1->Edit1->SetText(destination);
+        copy();
+        EXPECT_EQ(toolkit.boxes, std::vector{copyRefused});
+        EXPECT_FALSE(fs::exists(host.driveC() / "alpha.w3g"));
+        EXPECT_EQ(std::distance(fs::directory_iterator(replays()), fs::directory_iterator()), 3)
+            << "nothing new beside the replays";
+    }
+}
+
 TEST_F(CopyTest, ASecondCopyOfTheSameFileIsRefusedAndLeavesTheFirst) {
     Form1->Edit1->SetText("C:\\Games\\Warcraft III\\replay\\");
     selectFile("alpha.w3g");

@@ -81,15 +81,21 @@ TEST_F(SettingsTest, AWriteKeepsLinesItDoesNotOwn) {
               "\r\n[Form2]\r\nDirectoryListBox1Directory=C:\\Replays\r\n");
 }
 
-TEST_F(SettingsTest, AnUnwritableSettingsFileKeepsTheWindowOpenAtEveryClose) {
+// The first close tells why nothing was saved and keeps the window; the next one ends the
+// program without saving, so that the player is never trapped in it.
+TEST_F(SettingsTest, AnUnwritableSettingsFileKeepsTheWindowOpenOnlyAtTheFirstClose) {
     // A plain file where the Windows folder should be refuses every write, even for root.
     fs::remove_all(host.driveC() / "windows");
     writeFile(host.driveC() / "windows", "");
-    for (int attempt = 0; attempt < 2; ++attempt) closeMainWindow();
-
-    const Box refused = error("Unable to write to quillfen.ini.");
-    EXPECT_EQ(toolkit.boxes, (std::vector{refused, refused}));
+    closeMainWindow();
     EXPECT_TRUE(Form1->Visible());
+    EXPECT_FALSE(application->Terminated());
+
+    closeMainWindow();
+    EXPECT_EQ(toolkit.boxes, std::vector{error("Unable to write to quillfen.ini.")});
+    EXPECT_FALSE(Form1->Visible());
+    EXPECT_TRUE(application->Terminated());
+    EXPECT_TRUE(fs::is_regular_file(host.driveC() / "windows")) << "nothing was written";
 }
 
 // The writes are taken and the disk can't hold the file: the save fails as a refused write

@@ -2,7 +2,9 @@
 
 #include <QAccessibleWidget>
 #include <QCloseEvent>
+#include <QDropEvent>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QScreen>
 #include <QShortcut>
 #include <QTimer>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "platform/controls/FileCtrl.h"
+#include "platform/controls/Toolkit.h"
 #include "platform/controls/qt/ControlViews.h"
 #include "platform/controls/qt/FileControlViews.h"
 #include "platform/controls/qt/QtStyling.h"
@@ -105,6 +108,20 @@ private:
     std::unordered_map<const TControl*, QWidget*> widgets_;
 };
 
+// The local files of a drag, byte for byte as the system names them: read from the URI list
+// itself, since a name that is not UTF-8 would not survive a QString.
+std::vector<std::string> droppedFiles(const QMimeData& data) {
+    std::vector<std::string> files;
+    for (QByteArray line : data.data("text/uri-list").split('\n')) {
+        line = line.trimmed();
+        if (!line.startsWith("file://")) continue;
+        const qsizetype pathStart = line.indexOf('/', 7);  // after "file://" and any host
+        if (pathStart < 0) continue;
+        files.push_back(QByteArray::fromPercentEncoding(line.mid(pathStart)).toStdString());
+    }
+    return files;
+}
+
 Qt::WindowFlags flagsFor(TFormBorderStyle style) {
     if (style == TFormBorderStyle::bsToolWindow)
         return Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
@@ -124,6 +141,7 @@ FormWindow::FormWindow(TForm& form) : form_(form) {
     connect(new QShortcut(Qt::Key_F5, this), &QShortcut::activated, this,
             [this] { guardEvent([this] { rereadFileControls(form_); }); });
     form_.SetView(this);
+    if (form_.OnDropFiles) acceptFileDrops();
 }
 
 FormWindow::~FormWindow() { form_.SetView(nullptr); }
@@ -212,6 +230,36 @@ bool FormWindow::event(QEvent* event) {
 void FormWindow::closeEvent(QCloseEvent* event) {
     event->ignore();
     if (!Application->Terminated()) guardEvent([this] { form_.Close(); });
+}
+
+// The window takes a drop wherever it lands: none of its controls takes one of its own (a
+// read-only field would refuse it, and so refuse it for the window).
+void FormWindow::acceptFileDrops() {
+    for (QWidget* child : findChildren<QWidget*>()) child->setAcceptDrops(false);
+    setAcceptDrops(true);
+}
+
+void FormWindow::dragEnterEvent(QDragEnterEvent* event) {
+    draggedFiles_ = droppedFiles(*event->mimeData());
+    bool taken = false;
+    guardEvent([&] { taken = form_.AcceptsDrop(draggedFiles_); });
+    if (!taken || (event->possibleActions() & Qt::CopyAction) == 0) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+// The files are those the drag brought in: a source may no longer answer for them once it has
+// seen the drop. They are taken once the drop is over, so that a box that tells of a failed
+// copy does not hold up the program they came from, which waits for the drop's end.
+void FormWindow::dropEvent(QDropEvent* event) {
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    toolkit().post([window = QPointer<FormWindow>(this), files = std::move(draggedFiles_)] {
+        if (window) window->form_.DropFiles(files);
+    });
 }
 
 bool FormWindow::isMainWindow() const { return Application->MainForm() == &form_; }

@@ -2,6 +2,8 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <string>
+#include <vector>
 
 class QAccessibleInterface;
 
@@ -45,13 +47,17 @@ public:
 protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
+    void acceptFileDrops();
     void placeForFirstShow();
     void activate();
 
     TForm& form_;
     QWidget* firstInTabOrder_ = nullptr;
+    std::vector<std::string> draggedFiles_;  // of the drag over the window
     bool shownBefore_ = false;
     QPointer<FrameCentring> centring_;  // until the frame is centred on the desktop
 };

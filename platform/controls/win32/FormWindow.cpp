@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/controls/FileCtrl.h"
 #include "platform/controls/win32/ControlViews.h"
@@ -62,6 +64,18 @@ private:
     HWND parent_;
 };
 
+// The files of a drop, as the system names them.
+std::vector<std::string> droppedFiles(HDROP drop) {
+    std::vector<std::string> files;
+    const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+    for (UINT i = 0; i < count; ++i) {
+        std::wstring name(DragQueryFileW(drop, i, nullptr, 0), L'\0');
+        DragQueryFileW(drop, i, name.data(), static_cast<UINT>(name.size() + 1));
+        files.push_back(sys::toUtf8(name));
+    }
+    return files;
+}
+
 RECT workArea() {
     RECT area{};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
@@ -78,11 +92,15 @@ DWORD formStyle(const TForm& form) {
     return WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
 }
 
-// Tab goes into the panels' controls (WS_EX_CONTROLPARENT) as into a dialog's.
+// Tab goes into the panels' controls (WS_EX_CONTROLPARENT) as into a dialog's. A form that
+// takes files gets the system's file drops (WS_EX_ACCEPTFILES, what DragAcceptFiles sets)
+// from its creation: under Wine, DragAcceptFiles on the window once made kept the keys from
+// reaching its controls.
 DWORD formExtendedStyle(const TForm& form) {
     const DWORD toolWindow =
         form.BorderStyle() == TFormBorderStyle::bsToolWindow ? WS_EX_TOOLWINDOW : 0;
-    return WS_EX_CONTROLPARENT | toolWindow;
+    const DWORD acceptFiles = form.OnDropFiles ? WS_EX_ACCEPTFILES : 0;
+    return WS_EX_CONTROLPARENT | toolWindow | acceptFiles;
 }
 
 FormWindow::FormWindow(TForm& form, HWND owner) : WindowView(form), form_(form) {
@@ -159,6 +177,15 @@ LRESULT FormWindow::received(UINT message, WPARAM wParam, LPARAM lParam) {
             // close. Once the application is ending no close handler runs.
             if (!Application->Terminated()) guardEvent([this] { form_.Close(); });
             return 0;
+        case WM_DROPFILES: {
+            // The system's drop offers every drag as a copy: the files that are not wanted are
+            // left here. A modal window or box makes the form take none.
+            const auto drop = reinterpret_cast<HDROP>(wParam);
+            const std::vector<std::string> files = droppedFiles(drop);
+            DragFinish(drop);
+            guardEvent([&] { form_.DropFiles(files); });
+            return 0;
+        }
         case WM_QUERYENDSESSION:
             return TRUE;
         case WM_ENDSESSION:
