@@ -141,7 +141,7 @@ TEST_F(WineEndToEnd, HelpAndVersionAnswerOnARedirectedOutput) {
     const CommandResult help =
         runCommand({"wine", QUILLFEN_WINDOWS_EXE, "--help"}, wineEnvironment());
     EXPECT_EQ(help.exitCode, 0);
-    EXPECT_EQ(help.output.rfind("Usage: quillfen [--help | --version]\r\n", 0), 0u) << help.output;
+    EXPECT_EQ(help.output.rfind("Usage: quillfen [--help | --version] [FILE]\r\n", 0), 0u) << help.output;
     for (const char* windows : {"HKEY_CURRENT_USER\\Software\\Blizzard Entertainment\\Warcraft III",
                                 "C:\\Windows\\quillfen.ini"})
         EXPECT_NE(help.output.find(windows), std::string::npos) << windows;
