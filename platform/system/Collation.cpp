@@ -2,24 +2,13 @@
 
 #include <system_error>
 
-#ifdef _WIN32
-#include "platform/system/win32/Collation.inc"
-#else
-#include "platform/system/posix/Collation.inc"
-#endif
-
 namespace sys {
 
-// A key of each kind builds its tables.
 CollationWarmUp::CollationWarmUp() {
     try {
-        builder_ = std::thread([] {
-            std::string key;
-            appendSimpleSortKey("a", key);
-            appendSortKey("a", key);
-        });
+        builder_ = std::thread([] { sortKey("a"); });
     } catch (const std::system_error&) {
-        // No thread to be had: the first listing builds them.
+        // No thread to be had: the first listing opens it.
     }
 }
 
@@ -28,3 +17,9 @@ CollationWarmUp::~CollationWarmUp() {
 }
 
 }  // namespace sys
+
+#ifdef _WIN32
+#include "platform/system/win32/Collation.inc"
+#else
+#include "platform/system/posix/Collation.inc"
+#endif

@@ -6,22 +6,15 @@
 
 namespace sys {
 
-// Appends the sort key of `name` (UTF-8; a byte that starts no character counts as a
-// replacement mark) to `key`. Keys compare byte by byte as the user's language sorts names:
-// without regard to case, "Ё" beside "Е", digits before letters. Names that differ only in
-// case get equal keys; callers that need one order for them compare the names next.
-void appendSortKey(std::string_view name, std::string& key);
+// The sort key of `name` (UTF-8; a byte that starts no character counts as a replacement
+// mark). Keys compare byte by byte as the user's language sorts names: without regard to
+// case, "Ё" beside "Е", digits before letters. Names that differ only in case get equal keys;
+// callers that need one order for them compare the names next.
+std::string sortKey(std::string_view name);
 
-// A cheaper key for a name of Latin, Greek and Cyrillic letters, digits and punctuation that
-// the user's collation weighs simply (each one collation element, none joined with others, as
-// the root collation and most languages' have them), made from a table. These keys compare
-// with each other only, not with appendSortKey's, so a list keys all its names one way. False,
-// with nothing appended, for any other name or collation.
-bool appendSimpleSortKey(std::string_view name, std::string& key);
-
-// Builds the tables that keys are made from on another thread while the program starts (ICU's
-// take tens of milliseconds), so that the first listing need not wait for them; waits for
-// that thread as it goes.
+// Opens the user's collation on another thread while the program starts (ICU takes tens of
+// milliseconds to), so that the first listing need not wait for it; waits for that thread as
+// it goes.
 class CollationWarmUp {
 public:
     CollationWarmUp();
