@@ -57,7 +57,7 @@ std::string prefixFoundIn(const HomeCase& homeCase) {
     sys::HostEnvironment environment;
     environment.home = home.string();
     if (homeCase.winePrefix) environment.winePrefix = (home / *homeCase.winePrefix).string();
-    const std::string found = sys::findWinePrefix(environment);
+    const std::string found = sys::findWinePrefix(environment).folder;
     if (found.empty()) return found;
     EXPECT_TRUE(found.starts_with(home.string() + "/")) << found;
     return found.substr(home.string().size() + 1);
@@ -182,7 +182,7 @@ TEST(WinePrefix, FilesThatAreNoOrdinaryFilesReadAsNone) {
 
     sys::HostEnvironment environment;
     environment.home = home.string();
-    EXPECT_EQ(sys::findWinePrefix(environment), (home / "Games" / "c").string());
+    EXPECT_EQ(sys::findWinePrefix(environment).folder, (home / "Games" / "c").string());
 }
 
 TEST(WinePrefix, SearchesThePlacesInOrder) {
@@ -229,7 +229,7 @@ TEST(WinePrefix, ReadsLutrisConfigurationsOfXdgConfigHome) {
     sys::HostEnvironment environment;
     environment.home = home.string();
     environment.xdgConfigHome = (temp.path() / "config").string();
-    EXPECT_EQ(sys::findWinePrefix(environment), (home / "wc3").string());
+    EXPECT_EQ(sys::findWinePrefix(environment).folder, (home / "wc3").string());
 }
 
 }  // namespace

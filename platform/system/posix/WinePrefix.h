@@ -1,8 +1,10 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "platform/system/Host.h"
+#include "platform/system/RegistryHive.h"
 
 namespace sys {
 
@@ -22,6 +24,10 @@ namespace sys {
 //   5. Steam: ~/.steam/steam/steamapps/compatdata/*/pfx, then
 //      ~/.local/share/Steam/steamapps/compatdata/*/pfx
 // and ~/.wine when none of them holds the key.
-std::string findWinePrefix(const HostEnvironment& environment);
+struct WinePrefix {
+    std::string folder;  // empty when there is none
+    std::optional<RegistryHive> gameKey;  // what the search read of its user.reg, if it read it
+};
+WinePrefix findWinePrefix(const HostEnvironment& environment);
 
 }  // namespace sys
