@@ -4,9 +4,10 @@
 // processes of quillfen_window_probe (next to this program), in homes and folders built here;
 // the medians of the rounds and their ratios are printed as a table.
 //
-//   xvfb-run -a build/default/bench/quillfen_window_bench [--rounds N] [--huge]
+//   xvfb-run -a build/default/bench/quillfen_window_bench [--rounds N] [--huge] [--case TEXT]
 //
-// --huge adds the 500 MB user.reg case (it writes 500 MB into the temporary folder).
+// --huge adds the 500 MB user.reg case (it writes 500 MB into the temporary folder); --case
+// runs only the cases whose names hold TEXT.
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -186,9 +187,11 @@ void printRow(const Row& row, const std::vector<Measured>& program,
 int main(int argc, char** argv) {
     int rounds = 5;
     bool huge = false;
+    std::string only;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc) rounds = std::atoi(argv[++i]);
         if (std::strcmp(argv[i], "--huge") == 0) huge = true;
+        if (std::strcmp(argv[i], "--case") == 0 && i + 1 < argc) only = argv[++i];
     }
     if (std::getenv("DISPLAY") == nullptr) {
         std::fprintf(stderr, "no X display: run under xvfb-run -a\n");
@@ -243,6 +246,7 @@ int main(int argc, char** argv) {
     // A probe that fails ends the run here, so that the fixtures' folders still go.
     try {
         for (const Row& row : rows) {
+            if (row.name.find(only) == std::string::npos) continue;
             std::vector<Measured> program, peer;
             runProbe(row.program);  // a warm-up of each, for the file system's caches
             runProbe(row.peer);
