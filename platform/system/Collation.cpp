@@ -6,9 +6,12 @@ namespace sys {
 
 CollationWarmUp::CollationWarmUp() {
     try {
-        builder_ = std::thread([] { sortKey("a"); });
+        builder_ = std::thread([] {
+            simpleSortKey("a");
+            sortKey("a");
+        });
     } catch (const std::system_error&) {
-        // No thread to be had: the first listing opens it.
+        // No thread to be had: the first listing builds them.
     }
 }
 

@@ -1,7 +1,7 @@
 #include "platform/system/FolderListing.h"
 
 #include <algorithm>
-#include <tuple>
+#include <optional>
 
 #include "platform/system/CaseFold.h"
 #include "platform/system/Collation.h"
@@ -84,10 +84,15 @@ private:
 };
 
 // Names in the order the lists show them: the user's collation, and byte order where two
-// collate alike (names that differ only in case). Each name's sort key is made once.
+// collate alike (names that differ only in case). Each name's sort key is made once, the
+// table's kind while every name allows it (simpleSortKey).
 class SortedNames {
 public:
-    void add(std::string_view name) { entries_.push_back({sortKey(name), std::string(name)}); }
+    void add(std::string_view name) {
+        std::optional<std::string> key;
+        if (simpleKeys_ && !(key = simpleSortKey(name))) rekeyInFull();
+        entries_.push_back({simpleKeys_ ? std::move(*key) : sortKey(name), std::string(name)});
+    }
 
     std::vector<std::string> take() {
         std::sort(entries_.begin(), entries_.end());
@@ -103,11 +108,19 @@ private:
         std::string name;
 
         bool operator<(const Entry& other) const {
-            return std::tie(key, name) < std::tie(other.key, other.name);
+            const int byKey = key.compare(other.key);
+            return byKey != 0 ? byKey < 0 : name < other.name;
         }
     };
 
+    // A name the table's keys can't hold: every name takes the collator's key instead.
+    void rekeyInFull() {
+        simpleKeys_ = false;
+        for (Entry& entry : entries_) entry.key = sortKey(entry.name);
+    }
+
     std::vector<Entry> entries_;
+    bool simpleKeys_ = true;
 };
 
 // The files a listing keeps: those that match its mask.

@@ -181,6 +181,32 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(collated.param.name);
     });
 
+// A list of Latin, Greek and Cyrillic names alone takes keys made from a table; one that
+// also holds other names takes the collator's own. Both must give the same order.
+TEST_F(FolderListingTest, SimpleNamesSortAlikeWithOrWithoutOtherNamesBeside) {
+    Names characters;
+    for (char c = ' '; c <= '~'; ++c)
+        if (c != '/' && c != '\\') characters.emplace_back(1, c);
+    for (const char* c : {"À", "à", "É", "é", "è", "Ñ", "ñ", "ß", "ø", "Æ", "æ", "А", "а", "Ё",
+                          "ё", "Е", "е", "Ж", "Й", "й", "и", "Я", "я", "Ω", "ω", "α", "ά"})
+        characters.emplace_back(c);
+    Names names = {"ёе", "её", "ее", "ЁЕ", "ёё", "Ee", "éé", "eé", "ée"};
+    for (const std::string& c : characters) {
+        names.push_back("x" + c + "y");
+        names.push_back(c + "0");
+    }
+    for (const std::string& name : names)
+        if (name.front() != '.') addFiles({name});
+    const Names simpleOnly = sys::filesMatching("C:\\Replays", "*");
+
+    const std::string other = "x\xe6\x97\xa5";  // "x日"
+    addFiles({other});
+    Names withOther = sys::filesMatching("C:\\Replays", "*");
+    std::erase(withOther, other);
+    EXPECT_EQ(simpleOnly, withOther);
+    EXPECT_EQ(simpleOnly.size(), names.size() - 1) << "all but the hidden \".0\"";
+}
+
 // Names of one long shared beginning are told apart by what follows it.
 TEST_F(FolderListingTest, SortsNamesThatShareALongPrefix) {
     Names sorted;
