@@ -12,8 +12,7 @@ set(QUILLFEN_WINE_ENVIRONMENT
   LC_ALL=C.UTF-8)
 
 add_test(NAME wine_server_start COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/wine-server-start.sh)
-# Waits until the server is gone, so that it has saved the prefix's registry.
-add_test(NAME wine_server_stop COMMAND sh -c "wineserver -k && wineserver -w || true")
+add_test(NAME wine_server_stop COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/wine-server-stop.sh)
 set_tests_properties(wine_server_start PROPERTIES FIXTURES_SETUP WineServer TIMEOUT 180)
 set_tests_properties(wine_server_stop PROPERTIES FIXTURES_CLEANUP WineServer)
 set_tests_properties(wine_server_start wine_server_stop PROPERTIES

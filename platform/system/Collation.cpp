@@ -2,21 +2,13 @@
 
 #include <system_error>
 
-#ifdef _WIN32
-#include "platform/system/win32/Collation.inc"
-#else
-#include "platform/system/posix/Collation.inc"
-#endif
-
 namespace sys {
 
-// A key of each kind builds its tables.
 CollationWarmUp::CollationWarmUp() {
     try {
         builder_ = std::thread([] {
-            std::string key;
-            appendSimpleSortKey("a", key);
-            appendSortKey("a", key);
+            simpleSortKey("a");
+            sortKey("a");
         });
     } catch (const std::system_error&) {
         // No thread to be had: the first listing builds them.
@@ -28,3 +20,9 @@ CollationWarmUp::~CollationWarmUp() {
 }
 
 }  // namespace sys
+
+#ifdef _WIN32
+#include "platform/system/win32/Collation.inc"
+#else
+#include "platform/system/posix/Collation.inc"
+#endif

@@ -5,12 +5,6 @@
 #include "platform/system/HostState.h"
 #include "platform/system/Paths.h"
 
-#ifdef _WIN32
-#include "platform/system/win32/CurrentFolder.inc"
-#else
-#include "platform/system/posix/CurrentFolder.inc"
-#endif
-
 namespace sys {
 
 const std::string& currentFolder() { return detail::currentFolders().process; }
@@ -28,3 +22,9 @@ bool setCurrentFolder(std::string_view windowsPath) {
 }
 
 }  // namespace sys
+
+#ifdef _WIN32
+#include "platform/system/win32/CurrentFolder.inc"
+#else
+#include "platform/system/posix/CurrentFolder.inc"
+#endif

@@ -6,12 +6,6 @@
 #include "platform/system/DriveLetters.h"
 #include "platform/system/Host.h"
 
-#ifdef _WIN32
-#include "platform/system/win32/Drives.inc"
-#else
-#include "platform/system/posix/Drives.inc"
-#endif
-
 namespace sys {
 
 const std::vector<Drive>& drives() { return currentHost().drives; }
@@ -33,3 +27,9 @@ std::string driveDisplayText(const Drive& drive) {
 }
 
 }  // namespace sys
+
+#ifdef _WIN32
+#include "platform/system/win32/Drives.inc"
+#else
+#include "platform/system/posix/Drives.inc"
+#endif

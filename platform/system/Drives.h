@@ -18,6 +18,12 @@ struct Drive {
 // The drives of the running system, in letter order.
 const std::vector<Drive>& drives();
 
+// The drives that host discovery finds, in letter order. On Linux, those of the Wine prefix
+// `winePrefix`: its "dosdevices" links to existing folders, with their kinds from its
+// system.reg and their labels; without a prefix, z: on "/". On Windows, the system's own,
+// whatever `winePrefix` says.
+std::vector<Drive> discoverDrives(const std::string& winePrefix);
+
 // The drive of that letter (either case), or null when it is not present.
 const Drive* findDrive(char letter);
 

@@ -1,7 +1,6 @@
 #include "platform/system/FolderListing.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <optional>
 
 #include "platform/system/CaseFold.h"
@@ -86,116 +85,43 @@ private:
 
 // Names in the order the lists show them: the user's collation, and byte order where two
 // collate alike (names that differ only in case). Each name's sort key is made once, the
-// table's kind while every name allows it; names and keys share one buffer, and each
-// record carries the eight key bytes after the prefix that all keys share, so most
-// comparisons of the sort are one of integers.
+// table's kind while every name allows it (simpleSortKey).
 class SortedNames {
 public:
     void add(std::string_view name) {
-        std::size_t start = text_.size();
-        if (simpleKeys_ && !appendSimpleSortKey(name, text_)) {
-            rekeyInFull();
-            start = text_.size();
-        }
-        if (!simpleKeys_) appendSortKey(name, text_);
-        const auto keyLength = static_cast<std::uint32_t>(text_.size() - start);
-        text_.append(name);
-        entries_.push_back({0, start, keyLength, static_cast<std::uint32_t>(name.size())});
+        std::optional<std::string> key;
+        if (simpleKeys_ && !(key = simpleSortKey(name))) rekeyInFull();
+        entries_.push_back({simpleKeys_ ? std::move(*key) : sortKey(name), std::string(name)});
     }
 
     std::vector<std::string> take() {
-        const std::size_t shared = sharedKeyPrefix();
-        for (Entry& entry : entries_) entry.head = headOf(key(entry), shared);
-        const std::size_t compared = shared + sizeof(std::uint64_t);
-        std::sort(entries_.begin(), entries_.end(), [&](const Entry& a, const Entry& b) {
-            if (a.head != b.head) return a.head < b.head;
-            const std::string_view keyA = key(a);
-            const std::string_view keyB = key(b);
-            const int byKey = keyA.substr(std::min(compared, keyA.size()))
-                                  .compare(keyB.substr(std::min(compared, keyB.size())));
-            return byKey != 0 ? byKey < 0 : name(a) < name(b);
-        });
+        std::sort(entries_.begin(), entries_.end());
         std::vector<std::string> names;
         names.reserve(entries_.size());
-        for (const Entry& entry : entries_) names.emplace_back(name(entry));
+        for (Entry& entry : entries_) names.push_back(std::move(entry.name));
         return names;
     }
 
 private:
     struct Entry {
-        std::uint64_t head;  // key bytes from the shared prefix on, big-endian, zero-padded
-        std::size_t start;   // the key, then the name
-        std::uint32_t keyLength;
-        std::uint32_t nameLength;
-    };
+        std::string key;
+        std::string name;
 
-    std::string_view key(const Entry& entry) const {
-        return std::string_view(text_).substr(entry.start, entry.keyLength);
-    }
-    std::string_view name(const Entry& entry) const {
-        return std::string_view(text_).substr(entry.start + entry.keyLength, entry.nameLength);
-    }
+        bool operator<(const Entry& other) const {
+            const int byKey = key.compare(other.key);
+            return byKey != 0 ? byKey < 0 : name < other.name;
+        }
+    };
 
     // A name the table's keys can't hold: every name takes the collator's key instead.
     void rekeyInFull() {
         simpleKeys_ = false;
-        std::string rekeyed;
-        rekeyed.reserve(text_.size() * 2);
-        for (Entry& entry : entries_) {
-            const std::string_view entryName = name(entry);
-            const std::size_t start = rekeyed.size();
-            appendSortKey(entryName, rekeyed);
-            rekeyed.append(entryName);
-            entry.start = start;
-            entry.keyLength = static_cast<std::uint32_t>(rekeyed.size() - start) - entry.nameLength;
-        }
-        text_ = std::move(rekeyed);
+        for (Entry& entry : entries_) entry.key = sortKey(entry.name);
     }
 
-    std::size_t sharedKeyPrefix() const {
-        if (entries_.empty()) return 0;
-        const std::string_view first = key(entries_.front());
-        std::size_t shared = first.size();
-        for (const Entry& entry : entries_) {
-            const std::string_view other = key(entry);
-            shared = std::min(shared, other.size());
-            shared = static_cast<std::size_t>(
-                std::mismatch(first.begin(), first.begin() + shared, other.begin()).first -
-                first.begin());
-        }
-        return shared;
-    }
-
-    // Zero pads a key that ends early, and no key byte is below it, so such a key sorts first.
-    static std::uint64_t headOf(std::string_view key, std::size_t from) {
-        std::uint64_t head = 0;
-        for (std::size_t i = 0; i < sizeof head; ++i) {
-            const std::size_t at = from + i;
-            head = head << 8 | (at < key.size() ? static_cast<unsigned char>(key[at]) : 0u);
-        }
-        return head;
-    }
-
-    std::string text_;
     std::vector<Entry> entries_;
     bool simpleKeys_ = true;
 };
-
-enum class EntryKind { Folder, File };
-
-}  // namespace
-
-}  // namespace sys
-
-#ifdef _WIN32
-#include "platform/system/win32/FolderListing.inc"
-#else
-#include "platform/system/posix/FolderListing.inc"
-#endif
-
-namespace sys {
-
-namespace {
 
 // The files a listing keeps: those that match its mask.
 struct MatchingFiles {
@@ -204,21 +130,13 @@ struct MatchingFiles {
 };
 
 // One read of the folder: its subfolders go to `folders`, its matching files to `files`,
-// either of which may be null. An entry's kind can cost the OS half a look-up, so only an
-// entry that one of them could take is asked for it.
+// either of which may be null.
 void listEntries(std::string_view windowsFolder, SortedNames* folders, MatchingFiles* files) {
-    std::string folded;
-    forEachEntry(windowsFolder, [&](std::string_view name, auto&& kindOf) {
+    forEachEntry(windowsFolder, [&](std::string_view name, EntryKind kind) {
         if (!isListed(name)) return;
-        bool fileWanted = false;
-        if (files != nullptr) {
-            foldCaseInto(name, folded);
-            fileWanted = files->mask.matches(folded);
-        }
-        if (!fileWanted && folders == nullptr) return;
-        const std::optional<EntryKind> kind = kindOf();
         if (kind == EntryKind::Folder && folders != nullptr) folders->add(name);
-        if (kind == EntryKind::File && fileWanted) files->names.add(name);
+        if (kind == EntryKind::File && files != nullptr && files->mask.matches(foldCase(name)))
+            files->names.add(name);
     });
 }
 
@@ -248,3 +166,9 @@ bool matchesMask(std::string_view name, std::string_view mask) {
 }
 
 }  // namespace sys
+
+#ifdef _WIN32
+#include "platform/system/win32/FolderListing.inc"
+#else
+#include "platform/system/posix/FolderListing.inc"
+#endif

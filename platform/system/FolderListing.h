@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,15 @@ struct FolderContents {
     std::vector<std::string> files;
 };
 FolderContents folderContents(std::string_view windowsFolder, std::string_view mask);
+
+// What a listing meets in a folder; a device, a pipe or a socket is neither folder nor file.
+enum class EntryKind { Folder, File, Other };
+
+// Calls `visit(name, kind)` for each entry of the folder but the hidden ones, in the order the
+// system gives them; for a link, the kind of what it leads to. A folder that can't be read has
+// no entries.
+void forEachEntry(std::string_view windowsFolder,
+                  const std::function<void(std::string_view name, EntryKind kind)>& visit);
 
 // Windows wildcard matching of a name: "*" any run, "?" one character, no regard to case.
 bool matchesMask(std::string_view name, std::string_view mask);

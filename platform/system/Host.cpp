@@ -9,12 +9,6 @@
 #include "platform/system/HostState.h"
 #include "platform/system/Paths.h"
 
-#ifdef _WIN32
-#include "platform/system/win32/Host.inc"
-#else
-#include "platform/system/posix/Host.inc"
-#endif
-
 namespace sys {
 
 namespace {
@@ -85,3 +79,9 @@ HostWarmUp::~HostWarmUp() {
 detail::CurrentFolders& detail::currentFolders() { return installedState().folders; }
 
 }  // namespace sys
+
+#ifdef _WIN32
+#include "platform/system/win32/Host.inc"
+#else
+#include "platform/system/posix/Host.inc"
+#endif

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/system/Drives.h"
+#include "platform/system/RegistryHive.h"
 
 namespace sys {
 
@@ -28,6 +29,9 @@ struct Host {
     std::string windowsFolder;  // host folder that holds the settings file (on Windows, the
                                 // system's, where its profile service keeps a bare name)
     std::string userHive;       // host path of the per-user registry hive; empty without a prefix
+    // The game's key of that hive (RegistryHive::loadKey), when the prefix search read it
+    // there: the registry reader takes it rather than read the file again.
+    std::optional<RegistryHive> gameKey;
 };
 
 // On Windows, the system's drives and its Windows folder, whatever the environment says.

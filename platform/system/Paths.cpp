@@ -89,21 +89,11 @@ std::string joinWindowsPath(const WindowsPath& path) {
     return text;
 }
 
-// Spells each part of `path` as it is on disk, where it exists.
-void spellAsOnDisk(WindowsPath& path);
-
 }  // namespace
 
 bool windowsPathCanHold(std::string_view name) {
     return std::ranges::none_of(
         name, [](char c) { return c == '\\' || static_cast<unsigned char>(c) < 0x20; });
-}
-
-std::string fullPath(std::string_view windowsPath) {
-    std::optional<WindowsPath> path = absolutePath(windowsPath);
-    if (!path) return {};
-    spellAsOnDisk(*path);
-    return joinWindowsPath(*path);
 }
 
 }  // namespace sys

@@ -2,12 +2,6 @@
 
 #include "platform/system/Error.h"
 
-#ifdef _WIN32
-#include "platform/system/win32/Registry.inc"
-#else
-#include "platform/system/posix/Registry.inc"
-#endif
-
 std::string TRegIniFile::ReadString(const std::string& Section, const std::string& Ident,
                                     const std::string& Default) const {
     const bool fromRoot = Section.starts_with('\\') || currentKey_.empty();
@@ -21,3 +15,9 @@ std::string TRegIniFile::ReadString(const std::string& Section, const std::strin
     // The text ends at its first NUL, as a C string read from the registry does.
     return value->data.substr(0, value->data.find('\0'));
 }
+
+#ifdef _WIN32
+#include "platform/system/win32/Registry.inc"
+#else
+#include "platform/system/posix/Registry.inc"
+#endif

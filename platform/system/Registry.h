@@ -9,7 +9,8 @@
 // like an INI file whose sections are its subkeys. The key is opened for full access when the
 // object is made; on Windows it is created when absent. On Linux the hive is the Wine prefix's
 // user.reg (sys::currentHost().userHive), of which the key's part is read when the object is
-// made and let go with it; a section outside that part is read when asked for.
+// made (or taken from the prefix search, which read it) and let go with it; a section outside
+// that part is read when asked for.
 // Nothing is written there, since the Wine server owns that file: where the VCL would create a
 // missing key, the reader behaves as for a key that can be neither opened nor created and
 // reads at the root of HKEY_CURRENT_USER instead.
@@ -30,9 +31,6 @@ private:
     std::optional<sys::RegistryValue> storedValue(const std::string& keyPath,
                                                   const std::string& name) const;
 
-#ifndef _WIN32
-    std::string hivePath_;
-    sys::RegistryHive hive_;  // the key's part of the hive
-#endif
+    sys::RegistryHive hive_;  // on Linux the key's part of the hive; on Windows unused
     std::string currentKey_;  // below HKEY_CURRENT_USER; empty for the root itself
 };

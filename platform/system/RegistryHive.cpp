@@ -1,13 +1,8 @@
 #include "platform/system/RegistryHive.h"
 
 #include <algorithm>
-#include <array>
-#include <chrono>
-#include <filesystem>
 #include <fstream>
 #include <istream>
-#include <map>
-#include <mutex>
 
 #include "platform/system/CaseFold.h"
 #include "platform/system/FileContent.h"
@@ -23,36 +18,26 @@ bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' ||
 
 bool isOctalDigit(char c) { return c >= '0' && c <= '7'; }
 
-// A table rather than comparisons, whose branches hex data, with its digits and letters mixed,
-// keeps mispredicting.
-constexpr auto hexDigitValues = [] {
-    std::array<signed char, 256> values{};
-    values.fill(-1);
-    for (int i = 0; i < 10; ++i) values['0' + i] = static_cast<signed char>(i);
-    for (int i = 0; i < 6; ++i) {
-        values['a' + i] = static_cast<signed char>(10 + i);
-        values['A' + i] = static_cast<signed char>(10 + i);
-    }
-    return values;
-}();
+int hexDigitValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
 
-int hexDigitValue(char c) { return hexDigitValues[static_cast<unsigned char>(c)]; }
-
-inline void skipSpaces(std::string_view& text) {
+void skipSpaces(std::string_view& text) {
     while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
 }
 
-inline bool skipPrefix(std::string_view& text, std::string_view prefix) {
+bool skipPrefix(std::string_view& text, std::string_view prefix) {
     if (!text.starts_with(prefix)) return false;
     text.remove_prefix(prefix.size());
     return true;
 }
 
 // Takes a run of hex digits into `number`, at most `maxDigits` significant ones (leading zeros
-// are free). False, taking nothing, when there is none or it is too long. Not an optional:
-// GCC hands one back through memory in two parts and reads it as one, which stalls the hex
-// data's every byte.
-inline bool takeHexNumber(std::string_view& text, int maxDigits, std::uint32_t& number) {
+// are free). False, taking nothing, when there is none or it is too long.
+bool takeHexNumber(std::string_view& text, int maxDigits, std::uint32_t& number) {
     std::uint32_t value = 0;
     int significant = 0;
     std::size_t length = 0;
@@ -251,13 +236,6 @@ namespace {
 // that is null. False when the data is damaged or the file ends inside it.
 bool takeHexBytes(std::string_view text, HiveLineReader& lines, std::string* bytes) {
     for (;;) {
-        // Most of it is "xx," after "xx,": taken three bytes at a time.
-        while (text.size() >= 3 && text[2] == ',' && hexDigitValue(text[0]) >= 0 &&
-               hexDigitValue(text[1]) >= 0) {
-            if (bytes != nullptr)
-                *bytes += static_cast<char>(hexDigitValue(text[0]) << 4 | hexDigitValue(text[1]));
-            text.remove_prefix(3);
-        }
         while (!text.empty() && hexDigitValue(text.front()) >= 0) {
             std::uint32_t byte = 0;
             if (!takeHexNumber(text, 2, byte)) return false;
@@ -444,63 +422,10 @@ RegistryHive RegistryHive::load(const std::string& hostPath) {
     return read(lines, std::nullopt);
 }
 
-namespace {
-
-// What a file looked like when it was read: a file rewritten since differs in one or both.
-struct FileStamp {
-    std::uintmax_t size = 0;
-    std::filesystem::file_time_type written;
-
-    bool operator==(const FileStamp&) const = default;
-};
-
-std::optional<FileStamp> stampOf(const std::string& hostPath) {
-    std::error_code error;
-    FileStamp stamp{std::filesystem::file_size(hostPath, error), {}};
-    if (!error) stamp.written = std::filesystem::last_write_time(hostPath, error);
-    return error ? std::nullopt : std::optional(stamp);
-}
-
-// A stamp tells every later change only of a file written before the clock's last tick: one
-// written again within the tick of its reading, to the same size, keeps its stamp. So what is
-// read of a file written in the last second is not remembered.
-bool isSettled(const FileStamp& stamp) {
-    return stamp.written < std::filesystem::file_time_type::clock::now() - std::chrono::seconds(1);
-}
-
-// The key last read from each file: the prefix search reads the game's key from a hive, and
-// the activation asks for the same key of the same file a moment later. Kept small, as each
-// holds one key; any thread may ask.
-struct ReadKey {
-    std::string keyPath;  // normalised
-    FileStamp stamp;
-    RegistryHive hive;
-};
-
-std::mutex readKeysMutex;
-std::map<std::string, ReadKey> readKeys;
-
-}  // namespace
-
 RegistryHive RegistryHive::loadKey(const std::string& hostPath, std::string_view keyPath) {
-    const std::string wanted = normalisedKeyPath(keyPath);
-    const std::optional<FileStamp> stamp = stampOf(hostPath);
-    {
-        const std::lock_guard lock(readKeysMutex);
-        const auto found = readKeys.find(hostPath);
-        if (stamp && found != readKeys.end() && found->second.keyPath == wanted &&
-            found->second.stamp == *stamp)
-            return found->second.hive;
-    }
     std::ifstream file = openHive(hostPath);
     HiveLineReader lines(file);
-    RegistryHive hive = read(lines, wanted);
-    // Only a file that did not change while it was read is known by its stamp.
-    if (stamp && isSettled(*stamp) && stampOf(hostPath) == stamp) {
-        const std::lock_guard lock(readKeysMutex);
-        readKeys.insert_or_assign(hostPath, ReadKey{wanted, *stamp, hive});
-    }
-    return hive;
+    return read(lines, normalisedKeyPath(keyPath));
 }
 
 bool RegistryHive::covers(std::string_view keyPath) const {

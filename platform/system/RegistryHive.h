@@ -46,9 +46,7 @@ public:
     // As load(hostPath), but keeps only what a reader of the key at `keyPath` asks for: that
     // key and the keys below it, and the root's own values, where a reader falls back when
     // the key is missing. Other keys' value lines are passed over without decoding, so that
-    // memory goes with the key, not with the hive. The same key of a file unchanged since (in
-    // size and time) is not read again, unless the file had been written in the second before
-    // it was read.
+    // memory goes with the key, not with the hive.
     static RegistryHive loadKey(const std::string& hostPath, std::string_view keyPath);
     // Whether what the hive holds of that key is what the whole file holds.
     bool covers(std::string_view keyPath) const;

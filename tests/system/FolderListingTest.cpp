@@ -207,7 +207,7 @@ TEST_F(FolderListingTest, SimpleNamesSortAlikeWithOrWithoutOtherNamesBeside) {
     EXPECT_EQ(simpleOnly.size(), names.size() - 1) << "all but the hidden \".0\"";
 }
 
-// Such names are told apart only after the shared part, some only after its next eight bytes.
+// Names of one long shared beginning are told apart by what follows it.
 TEST_F(FolderListingTest, SortsNamesThatShareALongPrefix) {
     Names sorted;
     for (const char* tail : {"", "1", "10", "12345678a", "12345678B", "1a", "9", "Z", "z"})

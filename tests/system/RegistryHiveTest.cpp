@@ -249,52 +249,6 @@ TEST(RegistryHive, LoadKeyKeepsTheKeyItsSubkeysAndTheRootsValues) {
     EXPECT_TRUE(whole.covers("Software\\Other"));
 }
 
-// The prefix search reads the game's key and the activation asks for it again a moment later:
-// a file unchanged in size and time is not read twice; one changed since is read again.
-class LoadKeyAgain : public testing::Test {
-protected:
-    static std::string hiveWith(const char* installPath) {
-        return wineUserHive(std::string("[Software\\\\Blizzard Entertainment\\\\Warcraft III] 1\n"
-                                        "\"InstallPath\"=\"") +
-                            installPath + "\"\n");
-    }
-    std::string installPath() const {
-        return RegistryHive::loadKey(file, gameKey).value(gameKey, "InstallPath")->data;
-    }
-
-    testing_support::TempFolder folder;
-    const std::string file = (folder.path() / "user.reg").string();
-};
-
-TEST_F(LoadKeyAgain, AFileUnchangedSinceIsNotReadTwice) {
-    const auto anHourAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
-    testing_support::writeFile(file, hiveWith("C:\\\\One"));
-    std::filesystem::last_write_time(file, anHourAgo);
-    EXPECT_EQ(installPath(), "C:\\One");
-
-    testing_support::writeFile(file, hiveWith("C:\\\\Two"));  // of the same size
-    std::filesystem::last_write_time(file, anHourAgo);
-    EXPECT_EQ(installPath(), "C:\\One") << "read again";
-
-    std::filesystem::last_write_time(file, anHourAgo + std::chrono::seconds(1));
-    EXPECT_EQ(installPath(), "C:\\Two");
-    testing_support::writeFile(file, hiveWith("C:\\\\Three"));
-    EXPECT_EQ(installPath(), "C:\\Three");
-}
-
-// The file system's clock ticks coarsely: a file written again within the tick of its first
-// reading, to the same size, keeps its time. What was read of a file written a moment ago is
-// not taken for what it holds.
-TEST_F(LoadKeyAgain, AFileWrittenAMomentAgoIsReadAgain) {
-    testing_support::writeFile(file, hiveWith("C:\\\\One"));
-    EXPECT_EQ(installPath(), "C:\\One");
-    const auto written = std::filesystem::last_write_time(file);
-
-    testing_support::writeFile(file, hiveWith("C:\\\\Two"));
-    std::filesystem::last_write_time(file, written);
-    EXPECT_EQ(installPath(), "C:\\Two");
-}
-
 // A file is read in chunks: lines, escapes and hex data that a chunk's end cuts read as in
 // the file's text.
 TEST(RegistryHive, AFileManyChunksLongReadsAsItsText) {

@@ -99,6 +99,15 @@ TEST_F(RegIniFileTest, SectionsAreSubkeysOfTheKeyOrOfTheRoot) {
     EXPECT_EQ(readInstallPath("Missing").text, "default");
 }
 
+// The prefix search read the game's key when the host was installed: the reader takes what it
+// read rather than read the hive again.
+TEST_F(RegIniFileTest, TakesTheGameKeyThePrefixSearchRead) {
+    installHive(gameKeyLine + std::string("\"InstallPath\"=\"searched\"\n"));
+    writeFile(host_.userHive(),
+              wineUserHive(gameKeyLine + std::string("\"InstallPath\"=\"new\"\n")));
+    EXPECT_EQ(readInstallPath().text, "searched");
+}
+
 TEST_F(RegIniFileTest, MissingHiveGivesTheDefault) {
     host_.install();
     EXPECT_EQ(readInstallPath().text, "default");

@@ -72,7 +72,7 @@ std::string relativeToHome(const std::string& found, const sys::HostEnvironment&
 std::string prefixFoundIn(const HomeCase& homeCase) {
     TempFolder temp;
     const sys::HostEnvironment environment = makeHome(homeCase, temp);
-    return relativeToHome(sys::findWinePrefix(environment), environment);
+    return relativeToHome(sys::findWinePrefix(environment).folder, environment);
 }
 
 constexpr const char* lutrisGame = R"(game:
@@ -248,7 +248,7 @@ TEST(WinePrefix, FilesThatAreNoOrdinaryFilesReadAsNone) {
 
     sys::HostEnvironment environment;
     environment.home = home.string();
-    EXPECT_EQ(sys::findWinePrefix(environment), (home / "Games" / "c").string());
+    EXPECT_EQ(sys::findWinePrefix(environment).folder, (home / "Games" / "c").string());
 }
 
 TEST(WinePrefix, SearchesThePlacesInOrder) {
@@ -391,7 +391,7 @@ TEST(WinePrefix, ReadsLutrisConfigurationsOfXdgConfigHome) {
     sys::HostEnvironment environment;
     environment.home = home.string();
     environment.xdgConfigHome = (temp.path() / "config").string();
-    EXPECT_EQ(sys::findWinePrefix(environment), (home / "wc3").string());
+    EXPECT_EQ(sys::findWinePrefix(environment).folder, (home / "wc3").string());
 }
 
 }  // namespace

@@ -24,9 +24,8 @@ constexpr std::string_view gameKey = "Software\\Blizzard Entertainment\\Warcraft
 
 bool isPrefix(const std::string& folder) { return isFolder(folder + "/dosdevices"); }
 
-// What is read of the game's key here serves the activation's reading of the same hive.
-bool holdsGameKey(const std::string& prefix) {
-    return RegistryHive::loadKey(prefix + "/user.reg", gameKey).hasKey(gameKey);
+RegistryHive readGameKey(const std::string& prefix) {
+    return RegistryHive::loadKey(prefix + "/user.reg", gameKey);
 }
 
 // The paths of a folder's entries (of its subfolders only, when asked), sorted by name.
@@ -121,15 +120,16 @@ bool seenBefore(const std::string& folder, std::set<std::string>& seen) {
 // a time on threads of their own, each of which only reads its file, since a launcher's
 // prefixes often hold hives of many megabytes each: with ten prefixes of 10 MB, two rounds of
 // eight delayed the window (quillfen_window_bench, "ten launcher prefixes").
-std::optional<std::string> firstHoldingGameKey(const std::vector<std::string>& prefixes) {
+std::optional<WinePrefix> firstHoldingGameKey(const std::vector<std::string>& prefixes) {
     constexpr std::size_t scannedAtOnce = 16;
     for (std::size_t first = 0; first < prefixes.size(); first += scannedAtOnce) {
         const std::size_t end = std::min(first + scannedAtOnce, prefixes.size());
-        std::vector<std::future<bool>> holds;
+        std::vector<std::future<RegistryHive>> keys;
         for (std::size_t i = first; i < end; ++i)
-            holds.push_back(std::async(std::launch::async, holdsGameKey, prefixes[i]));
+            keys.push_back(std::async(std::launch::async, readGameKey, prefixes[i]));
         for (std::size_t i = first; i < end; ++i) {
-            if (holds[i - first].get()) return prefixes[i];
+            RegistryHive key = keys[i - first].get();
+            if (key.hasKey(gameKey)) return WinePrefix{prefixes[i], std::move(key)};
         }
     }
     return std::nullopt;
@@ -137,18 +137,18 @@ std::optional<std::string> firstHoldingGameKey(const std::vector<std::string>& p
 
 }  // namespace
 
-std::string findWinePrefix(const HostEnvironment& environment) {
+WinePrefix findWinePrefix(const HostEnvironment& environment) {
     if (environment.winePrefix) {
-        return isPrefix(*environment.winePrefix) ? *environment.winePrefix : std::string();
+        return {isPrefix(*environment.winePrefix) ? *environment.winePrefix : std::string(), {}};
     }
     std::set<std::string> seen;
     std::vector<std::string> prefixes;
     for (const auto& candidate : candidatePrefixes(environment)) {
         if (isPrefix(candidate) && !seenBefore(candidate, seen)) prefixes.push_back(candidate);
     }
-    if (auto holding = firstHoldingGameKey(prefixes)) return *holding;
+    if (auto holding = firstHoldingGameKey(prefixes)) return std::move(*holding);
     const std::string defaultPrefix = environment.home + "/.wine";
-    return isPrefix(defaultPrefix) ? defaultPrefix : std::string();
+    return {isPrefix(defaultPrefix) ? defaultPrefix : std::string(), {}};
 }
 
 }  // namespace sys

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "platform/system/Host.h"
+#include "platform/system/RegistryHive.h"
 
 namespace sys {
 
@@ -35,6 +37,10 @@ namespace sys {
 //      ~/Games/Heroic/Prefixes/*/*, then ~/Games/Heroic/Prefixes/*
 // and ~/.wine when none of them holds the key. A folder reached twice counts where it comes
 // first. The launchers' files are read only when they are ordinary files of 1 MiB at most.
-std::string findWinePrefix(const HostEnvironment& environment);
+struct WinePrefix {
+    std::string folder;  // empty when there is none
+    std::optional<RegistryHive> gameKey;  // what the search read of its user.reg, if it read it
+};
+WinePrefix findWinePrefix(const HostEnvironment& environment);
 
 }  // namespace sys
