@@ -5,7 +5,7 @@
 #include <span>
 
 // The program takes no arguments, except the two every command answers without opening a
-// window: --help and --version. Any other argument is ignored.
+// window, --help and --version, and --info (app/ReplayInfo.h). Any other argument is ignored.
 
 // When an argument asks for an answer, prints it to `out` and returns the exit code; otherwise
 // nothing, and the program starts as usual. `commandLine` is main's argv, the program's name

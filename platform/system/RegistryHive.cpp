@@ -446,28 +446,6 @@ RegistryHive RegistryHive::load(const std::string& hostPath) {
 
 namespace {
 
-// What a file looked like when it was read: a file rewritten since differs in one or both.
-struct FileStamp {
-    std::uintmax_t size = 0;
-    std::filesystem::file_time_type written;
-
-    bool operator==(const FileStamp&) const = default;
-};
-
-std::optional<FileStamp> stampOf(const std::string& hostPath) {
-    std::error_code error;
-    FileStamp stamp{std::filesystem::file_size(hostPath, error), {}};
-    if (!error) stamp.written = std::filesystem::last_write_time(hostPath, error);
-    return error ? std::nullopt : std::optional(stamp);
-}
-
-// A stamp tells every later change only of a file written before the clock's last tick: one
-// written again within the tick of its reading, to the same size, keeps its stamp. So what is
-// read of a file written in the last second is not remembered.
-bool isSettled(const FileStamp& stamp) {
-    return stamp.written < std::filesystem::file_time_type::clock::now() - std::chrono::seconds(1);
-}
-
 // The key last read from each file: the prefix search reads the game's key from a hive, and
 // the activation asks for the same key of the same file a moment later. Kept small, as each
 // holds one key; any thread may ask.
