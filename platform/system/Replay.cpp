@@ -9,7 +9,6 @@
 
 #include <zlib.h>
 
-#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -26,8 +25,11 @@ constexpr std::size_t headerSizeV1 = 0x44;
 // From 1.32 on a block's sizes are 32 bits wide.
 constexpr std::uint32_t wideBlockHeadersFrom = 10032;
 constexpr std::size_t longestBlockHeader = 12;
-// Game versions from 10000 on count 1.31 as 10031 and 2.00 as 10100.
+// Game versions from 10000 on count 1.31 as 10031 and 2.00 as 10100; the old numbering
+// counted 1.26 as 26. A number beyond either is no game's.
+constexpr std::uint32_t oldNumberingEnd = 100;
 constexpr std::uint32_t newNumberingFrom = 10000;
+constexpr std::uint32_t newNumberingEnd = 20000;
 // From 1.29 on a game has 24 slots, and observers are team 24 instead of 12.
 constexpr unsigned twentyFourSlotsFrom = 129;
 
@@ -143,8 +145,8 @@ struct Header {
 };
 
 unsigned gameVersionNumber(std::uint32_t stored) {
-    if (stored < 100) return 100 + stored;
-    if (stored >= newNumberingFrom && stored < newNumberingFrom + 9000) return stored - 9900;
+    if (stored < oldNumberingEnd) return 100 + stored;
+    if (stored >= newNumberingFrom && stored < newNumberingEnd) return stored - 9900;
     throw Refusal{"неизвестная версия игры"};
 }
 
