@@ -1,6 +1,7 @@
 #include "app/ReplayInfo.h"
 
-#include <string_view>
+#include <string>
+#include <vector>
 
 #include "platform/system/Console.h"
 #include "platform/system/Replay.h"
@@ -10,18 +11,20 @@ std::optional<int> answerReplayInfo(std::span<char* const> commandLine, std::ost
     if (commandLine.size() < 2 || std::string_view(commandLine[1]) != "--info")
         return std::nullopt;
     sys::useParentConsole();
-    std::span<char* const> files = commandLine.subspan(2);
-    const bool json = !files.empty() && std::string_view(files.front()) == "--json";
+    const std::vector<std::string> arguments = sys::commandLineArguments(commandLine);
+    std::span<const std::string> files = std::span(arguments).subspan(2);
+    const bool json = !files.empty() && files.front() == "--json";
     if (json) files = files.subspan(1);
     if (files.empty()) {
         out << "Usage: quillfen --info [--json] FILE...\n";
         return 2;
     }
     int exitCode = 0;
-    for (const char* file : files) {
+    for (const std::string& file : files) {
         const sys::ReplayReading reading = sys::readReplayFile(file);
         if (!reading.details) exitCode = 1;
-        out << (json ? sys::replayInfoJson(file, reading) + "\n" : sys::replayInfoText(file, reading));
+        out << (json ? sys::replayInfoJson(file, reading) + "\n"
+                     : sys::replayInfoText(file, reading));
     }
     out.flush();
     return exitCode;
