@@ -96,7 +96,7 @@ std::string startRecord(const std::vector<Player>& players, const std::vector<Sl
     std::string record = number(0x110, 4) + '\0' + playerRecord(players.front());
     record += std::string("Game") + '\0' + '\0';
     record += encodedSettings("0123456789abc" + std::string(mapPath) + '\0' + "Host" + '\0');
-    record += '\0' + number(static_cast<std::uint32_t>(slots.size()), 4) + number(0, 8);
+    record += '\0' + number(static_cast<std::uint32_t>(slots.size()), 4) + number(0, 4) + number(0, 4);
     for (std::size_t i = 1; i < players.size(); ++i)
         record += '\x16' + playerRecord(players[i]) + number(0, 4);
     record += extraRecords;
