@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "app/ReplayInfo.h"
 #include "platform/system/CommandLineAnswer.h"
 #include "platform/system/FolderListing.h"
 #include "platform/system/ProgramArguments.h"
@@ -10,6 +11,7 @@ namespace {
 
 constexpr std::string_view usage =
     "Usage: quillfen [--help | --version] [FILE]\n"
+    "       quillfen --info [--json] FILE...\n"
     "Copies Warcraft III replays into the game's replay folder.\n"
     "\n"
     "Quillfen opens its window. Given a replay FILE, it shows that file selected in its\n"
@@ -20,12 +22,15 @@ constexpr std::string_view options =
     "\n"
     "  --help     show this text and exit\n"
     "  --version  show the version and exit\n"
+    "  --info     show each replay's version, length, map and players and exit\n"
+    "             (with --json, one JSON object a line)\n"
     "\n"
     "Site: https://quillfen.example\n";
 
 }  // namespace
 
 std::optional<int> answerCommandLine(std::span<char* const> commandLine, std::ostream& out) {
+    if (const std::optional<int> info = answerReplayInfo(commandLine, out)) return info;
     for (const std::string_view argument : commandLine.subspan(commandLine.empty() ? 0 : 1)) {
         if (argument == "--help") {
             out << usage << sys::whereTheGameIsFound << options;

@@ -5,8 +5,8 @@
 #include <span>
 #include <string>
 
-// The program takes a file to show, and the two arguments every command answers without
-// opening a window: --help and --version. Any other option is ignored.
+// The program takes a file to show, the two arguments every command answers without opening
+// a window, --help and --version, and --info (app/ReplayInfo.h). Any other option is ignored.
 
 // When an argument asks for an answer, prints it to `out` and returns the exit code; otherwise
 // nothing, and the program starts as usual. `commandLine` is main's argv, the program's name

@@ -27,7 +27,7 @@ int main(int argc, char* argv[]) {
     const sys::CollationWarmUp collation;
     const sys::HostWarmUp host;
     const std::optional<std::string> replay =
-        fileToShow(sys::programArguments(argc, argv), std::cerr);
+        fileToShow(sys::programArguments({argv, static_cast<std::size_t>(argc)}), std::cerr);
     const ToolkitSession toolkit;
     Application->Initialize();
     Application->SetTitle("Quillfen");

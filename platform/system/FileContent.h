@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -18,5 +20,28 @@ std::optional<std::string> readBoundedOrdinaryFile(const std::string& hostPath,
 // Whether `hostPath` is an ordinary file, found without blocking on a FIFO or a device, for a
 // reader that then opens it by its path.
 bool isOrdinaryFile(const std::string& hostPath);
+
+// The first `maxBytes` bytes of the ordinary host file `hostPath` (fewer when it is shorter),
+// opened as readOrdinaryFile opens it, and the size it had then.
+struct FileStart {
+    std::string bytes;
+    std::uint64_t size = 0;
+};
+std::optional<FileStart> readOrdinaryFileStart(const std::string& hostPath, std::size_t maxBytes);
+
+// What a file looked like when it was read: a file rewritten since differs in one or both.
+// Nothing for a file that is missing or no ordinary file.
+struct FileStamp {
+    std::uintmax_t size = 0;
+    std::filesystem::file_time_type written;
+
+    bool operator==(const FileStamp&) const = default;
+};
+std::optional<FileStamp> stampOf(const std::string& hostPath);
+
+// A stamp tells every later change only of a file written before the clock's last tick: one
+// written again within the tick of its reading, to the same size, keeps its stamp. So what is
+// read of a file written in the last second is not remembered.
+bool isSettled(const FileStamp& stamp);
 
 }  // namespace sys

@@ -172,3 +172,24 @@ TEST_F(WineEndToEnd, StartedWithoutAConsoleHelpShowsInAMessageBox) {
     ASSERT_TRUE(answerMessageBox());
     EXPECT_FALSE(desktop().waitForWindow(mainWindowTitle, 2s)) << "the program went on to start";
 }
+
+// --info --json from quillfen.exe, a GUI program: its standard output, redirected to a pipe,
+// carries the answer, in UTF-8, and the exit status says whether every file was read. A file
+// named in Cyrillic is found whatever the ANSI code page.
+TEST_F(WineEndToEnd, InfoJsonWritesToARedirectedStandardOutput) {
+    fs::copy_file(QUILLFEN_REPLAYS "/132_twistedmeadows.w3g", replays() / "Реплей.w3g",
+                  fs::copy_options::overwrite_existing);
+    const CommandResult result =
+        runCommand({"wine", QUILLFEN_WINDOWS_EXE, "--info", "--json", "C:\\Replays\\Реплей.w3g",
+                    "C:\\Replays\\alpha.w3g"},
+                   wineEnvironment());
+    std::string output = result.output;
+    std::erase(output, '\r');
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(output,
+              R"({"file":"C:\\Replays\\Реплей.w3g","version":"1.32","build":6110,)"
+              R"("duration_ms":19275,"map":"Maps/frozenthrone/(4)twistedmeadows.w3x","game":" ",)"
+              R"("players":["Jeef#1496"],"observers":[],"computers":1})" "\n"
+              R"({"file":"C:\\Replays\\alpha.w3g","error":"это не реплей Warcraft III"})" "\n");
+    fs::remove(replays() / "Реплей.w3g");
+}
