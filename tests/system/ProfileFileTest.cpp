@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -436,6 +437,115 @@ TEST_F(ProfileFileWriteTest, ShorterTextWrittenInPlaceLeavesNoTail) {
     fs::permissions(folder, fs::perms::owner_all);
     ASSERT_TRUE(written);
     EXPECT_EQ(readFile(file), "[Form1]\r\nEdit1Text=C:\\A\r\n");
+}
+
+// The in-place write of a file that grows past its last block, on a full disk: the room is
+// asked for before a byte is written, so the file keeps every old byte.
+TEST_F(ProfileFileWriteTest, InPlaceSaveOnAFullDiskLeavesTheFileAsItWas) {
+    const Tmpfs tmpfs(folder, "size=64k");
+    if (!tmpfs.mounted()) GTEST_SKIP() << tmpfs.failure();
+    const std::string old = original + "; " + std::string(4000, 'k') + "\r\n";
+    writeFile(file, old);
+    fillUp(folder / "filler");
+    fs::permissions(folder, fs::perms(0555));
+    bool written = true;
+    {
+        const PermissionBitsHold permissionBitsHold;
+        written = write("Form1", "Edit1Text", "C:\\" + std::string(200, 'n'));
+    }
+    fs::permissions(folder, fs::perms::owner_all);
+
+    EXPECT_FALSE(written);
+    EXPECT_EQ(readFile(file), old);
+}
+
+// A sparse file of 3 GB (a few blocks on disk) under the settings file's name.
+TEST_F(ProfileFileWriteTest, HugeFileIsNeitherReadNorRewritten) {
+    writeFile(file, original);
+    constexpr off_t size = off_t{3} << 30;
+    ASSERT_EQ(::truncate(file.c_str(), size), 0);
+
+    EXPECT_EQ(sys::readProfileString(file.string(), "Form1", "Edit1Text", absent), absent);
+    EXPECT_FALSE(write("Form1", "Edit1Text", "C:\\New"));
+
+    EXPECT_EQ(fs::file_size(file), static_cast<std::uintmax_t>(size));
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    std::string start(original.size(), '\0');
+    EXPECT_EQ(::read(fd, start.data(), start.size()), std::ssize(start));
+    ::close(fd);
+    EXPECT_EQ(start, original);
+    EXPECT_EQ(namesIn(folder), std::set<std::string>{"quillfen.ini"});
+}
+
+// Another program keeps a lock on the settings file's folder (flock(1) on the Windows folder),
+// and lets it go after a while. Reading waits for nobody; a save waits five seconds at most.
+class ProfileFileForeignLockTest : public ProfileFileWriteTest {
+protected:
+    using Clock = std::chrono::steady_clock;
+
+    void SetUp() override {
+        writeFile(file, original);
+        held_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(held_, 0);
+        ASSERT_EQ(::flock(held_, LOCK_EX), 0);
+    }
+    void TearDown() override {
+        if (releaser_.joinable()) releaser_.join();
+        ::close(held_);
+    }
+
+    void releaseAfter(std::chrono::milliseconds holding) {
+        releaser_ = std::thread([this, holding] {
+            std::this_thread::sleep_for(holding);
+            ::flock(held_, LOCK_UN);
+        });
+    }
+
+    static double secondsSince(Clock::time_point start) {
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    }
+
+    int held_ = -1;
+    std::thread releaser_;
+};
+
+TEST_F(ProfileFileForeignLockTest, ReadingWaitsForNoLock) {
+    releaseAfter(std::chrono::seconds(8));
+    const Clock::time_point start = Clock::now();
+
+    EXPECT_EQ(sys::readProfileString(file.string(), "Form1", "Edit1Text", absent), "C:\\Games");
+    EXPECT_LT(secondsSince(start), 2.0);
+}
+
+TEST_F(ProfileFileForeignLockTest, SaveFailsAfterFiveSecondsLeavingTheFile) {
+    releaseAfter(std::chrono::seconds(8));
+    const Clock::time_point start = Clock::now();
+
+    EXPECT_FALSE(write("Form1", "Edit1Text", "C:\\New"));
+    const double waited = secondsSince(start);
+    EXPECT_GE(waited, 5.0);
+    EXPECT_LT(waited, 7.0);
+    EXPECT_EQ(readFile(file), original);
+}
+
+TEST_F(ProfileFileForeignLockTest, SaveTakesALockLetGoWithinFiveSeconds) {
+    releaseAfter(std::chrono::seconds(1));
+
+    EXPECT_TRUE(write("Form1", "Edit1Text", "C:\\New"));
+    EXPECT_EQ(readFile(file), "; keep\r\n[Form1]\r\nEdit1Text=C:\\New\r\n");
+}
+
+// The save's read is made under the lock: the keys another save wrote while this sequence
+// read are kept.
+TEST_F(ProfileFileWriteTest, SaveChangesTheFileAsItIsUnderTheLock) {
+    writeFile(file, original);
+    sys::ProfileFile sequence(file.string());
+    EXPECT_EQ(sequence.readString("Form1", "Edit1Text", absent), "C:\\Games");
+    writeFile(file, original + "[Theirs]\r\nKey=1\r\n");
+
+    ASSERT_TRUE(sequence.writeString("Form1", "Edit1Text", "C:\\New") && sequence.flush());
+    EXPECT_EQ(readFile(file), "; keep\r\n[Form1]\r\nEdit1Text=C:\\New\r\n[Theirs]\r\nKey=1\r\n");
 }
 
 // One sequence reads the file once and writes it once.
