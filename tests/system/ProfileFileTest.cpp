@@ -225,6 +225,12 @@ const EditCase editCases[] = {
      "C:\\\xCF\xF0", utf16("[Form1]\r\nA=C:\\\xED\xB3\x8F\xED\xB3\xB0\r\n")},
     {"Utf16LoneSurrogateKept", utf16("[Form1]\r\nA=1\r\nB=\xED\xB0\x80\r\n"), "Form1", "A", "2",
      utf16("[Form1]\r\nA=2\r\nB=\xED\xB0\x80\r\n")},
+    // U+DCC3 U+DCA9 read as the bytes C3 A9, which are also "é": the line keeps its own units,
+    // and so does a last line without a line end that a new entry follows.
+    {"Utf16LoneSurrogatesThatReadAsUtf8Kept",
+     utf16("; \xED\xB3\x83\xED\xB2\xA9\r\n[Form1]\r\nA=1\r\nB=\xED\xB3\x83\xED\xB2\xA9"), "Form1",
+     "C", "\xC3\xA9",
+     utf16("; \xED\xB3\x83\xED\xB2\xA9\r\n[Form1]\r\nA=1\r\nB=\xED\xB3\x83\xED\xB2\xA9\r\nC=\xC3\xA9\r\n")},
 };
 
 class ProfileFileEditTest : public testing::TestWithParam<EditCase> {
