@@ -32,10 +32,17 @@ TEST_F(SettingsEndToEnd, ASecondRunRestoresWhatTheFirstSaved) {
 
     // Started elsewhere, the program browses the saved folder and copies to the saved
     // destination rather than the game's.
+    // The lists go to the saved folder once the window is up; a click that comes before its
+    // files show (as under ThreadSanitizer) selects nothing, and the copy's error box is answered
+    // and the click made again, as a person would.
     window = startAndWaitForMainWindow(host().driveC());
-    clickFile(window, 0);
-    clickCopy(window);
-    EXPECT_TRUE(eventually([&] { return fs::exists(replays() / "Picked" / "alpha.w3g"); }));
+    const auto copied = [&] { return fs::exists(replays() / "Picked" / "alpha.w3g"); };
+    for (int attempt = 0; attempt < 5 && !copied(); ++attempt) {
+        clickFile(window, 0);
+        clickCopy(window);
+        if (!eventually(copied, std::chrono::seconds(2))) answerMessageBox();
+    }
+    EXPECT_TRUE(copied());
     EXPECT_FALSE(fs::exists(gameReplays() / "alpha.w3g"));
 }
 
