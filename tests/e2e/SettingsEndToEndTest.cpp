@@ -1,8 +1,12 @@
 // The settings file across runs of the real program: what one run saves at close the next
 // restores; a close that can't save keeps the window; an ending without a close saves nothing.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 
 #include "platform/system/ProfileFile.h"
@@ -44,6 +48,29 @@ TEST_F(SettingsEndToEnd, ASecondRunRestoresWhatTheFirstSaved) {
     }
     EXPECT_TRUE(copied());
     EXPECT_FALSE(fs::exists(gameReplays() / "alpha.w3g"));
+}
+
+// Another program keeps a lock on the Windows folder (flock(1) on it) while Quillfen starts and
+// closes: the window comes up and answers, and a close shows the settings file's error after
+// the save's five seconds, leaving the window open until the lock goes.
+TEST_F(SettingsEndToEnd, AForeignLockOnTheWindowsFolderNeverFreezesTheWindow) {
+    const int folder =
+        ::open(settingsFile().parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    ASSERT_EQ(::flock(folder, LOCK_EX), 0);
+    const std::string window = startAndWaitForMainWindow();
+    EXPECT_TRUE(pickFolderInChooser(window, 1));
+
+    const auto closed = std::chrono::steady_clock::now();
+    desktop().close(window);
+    EXPECT_TRUE(answerMessageBox());
+    EXPECT_GE(std::chrono::steady_clock::now() - closed, std::chrono::seconds(5));
+    EXPECT_TRUE(program().running());
+
+    ::close(folder);
+    desktop().close(window);
+    EXPECT_EQ(program().waitForExit(patience), 0);
+    EXPECT_TRUE(fs::is_regular_file(settingsFile()));
 }
 
 TEST_F(SettingsEndToEnd, AnUnwritableSettingsFileKeepsTheWindowOpenUntilItCanBeWritten) {
