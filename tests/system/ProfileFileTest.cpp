@@ -9,9 +9,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <filesystem>
 #include <iostream>
+#include <mutex>
 #include <optional>
 #include <ostream>
 #include <random>
@@ -497,13 +499,20 @@ protected:
         ASSERT_EQ(::flock(held_, LOCK_EX), 0);
     }
     void TearDown() override {
+        {
+            const std::lock_guard lock(mutex_);
+            ending_ = true;
+        }
+        ended_.notify_all();
         if (releaser_.joinable()) releaser_.join();
         ::close(held_);
     }
 
+    // Lets the lock go after `holding`, or when the test ends.
     void releaseAfter(std::chrono::milliseconds holding) {
         releaser_ = std::thread([this, holding] {
-            std::this_thread::sleep_for(holding);
+            std::unique_lock lock(mutex_);
+            ended_.wait_for(lock, holding, [this] { return ending_; });
             ::flock(held_, LOCK_UN);
         });
     }
@@ -513,6 +522,9 @@ protected:
     }
 
     int held_ = -1;
+    std::mutex mutex_;
+    std::condition_variable ended_;
+    bool ending_ = false;
     std::thread releaser_;
 };
 
