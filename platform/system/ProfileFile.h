@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -10,11 +11,16 @@ namespace sys {
 // folder lives in the Windows folder; a name with a folder is the host path given. How the
 // text is read and edited: ProfileText.h.
 
+// A file larger than this is no settings file: it is not read (its entries count as missing)
+// and never rewritten (every write is refused), so that no save reads or writes gigabytes.
+constexpr std::uint64_t largestProfileFile = std::uint64_t{64} << 20;
+
 // One sequence of reads and writes on a profile file, as one settings object makes it. The
-// file is read once, at the first read or write, and the writes reach it together when the
-// sequence is flushed, in one atomic replace (a crash leaves the old file or the new one).
-// While a sequence lives, no sequence of another process reads or writes the files of its
-// folder, so that no two saves lose each other's keys.
+// file is read once, at the first read, and the writes reach it together when the sequence is
+// flushed, in one atomic replace (a crash leaves the old file or the new one). Reading waits
+// for nobody: a reader sees the old file or the new one. The first write reads the file again
+// under a lock on its folder, held until the flush, so that no two saves lose each other's
+// keys; a write that can't have that lock within five seconds is refused.
 class ProfileFile {
 public:
     explicit ProfileFile(std::string_view fileName);

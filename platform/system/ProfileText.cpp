@@ -198,6 +198,18 @@ std::string utf16FromUtf8(std::string_view text) {
     return bytes;
 }
 
+// The size in bytes of the first line of UTF-16LE `units`, its line end included: CR LF, CR
+// or LF, as lineAt ends a line.
+std::size_t utf16LineSize(std::string_view units) {
+    const auto isUnit = [&](std::size_t at, char c) {
+        return at + 1 < units.size() && units[at] == c && units[at + 1] == '\0';
+    };
+    std::size_t end = 0;
+    while (end + 1 < units.size() && !isUnit(end, '\r') && !isUnit(end, '\n')) end += 2;
+    if (isUnit(end, '\r') && isUnit(end + 2, '\n')) return end + 4;
+    return isUnit(end, '\r') || isUnit(end, '\n') ? end + 2 : units.size();
+}
+
 }  // namespace
 
 std::string_view cutToBuffer(std::string_view value) {
@@ -222,10 +234,20 @@ bool keepsStructure(std::string_view section, std::string_view key, std::string_
 ProfileText::ProfileText(std::string fileBytes) {
     if (fileBytes.starts_with(utf16ByteOrderMark)) {
         utf16_ = true;
-        const std::string_view units = std::string_view(fileBytes).substr(2);
-        text_ = utf8FromUtf16(units);
+        std::string_view units = std::string_view(fileBytes).substr(2);
         // A last odd byte is no UTF-16 unit; it stays where it is.
-        if (units.size() % 2 != 0) oddByte_ = units.back();
+        if (units.size() % 2 != 0) {
+            oddByte_ = units.back();
+            units.remove_suffix(1);
+        }
+        // Line by line, as the units of a line end (CR, LF) decode to those bytes alone.
+        while (!units.empty()) {
+            const std::size_t size = utf16LineSize(units);
+            const std::string line = utf8FromUtf16(units.substr(0, size));
+            keptLines_.push_back({text_.size(), line.size(), std::string(units.substr(0, size))});
+            text_ += line;
+            units.remove_prefix(size);
+        }
         return;
     }
     if (fileBytes.starts_with(utf8ByteOrderMark)) {
@@ -243,6 +265,17 @@ std::optional<std::string> ProfileText::value(std::string_view section,
     return std::string(cutToBuffer(upToNul(unquoted(stored))));
 }
 
+void ProfileText::edit(std::size_t at, std::size_t size, std::string_view with) {
+    text_.replace(at, size, with);
+    const auto touched = [&](const KeptLine& line) {
+        return line.begin < at + size && at < line.begin + line.size;
+    };
+    std::erase_if(keptLines_, touched);
+    for (KeptLine& line : keptLines_) {
+        if (line.begin >= at) line.begin = line.begin + with.size() - size;
+    }
+}
+
 bool ProfileText::set(std::string_view section, std::string_view key, std::string_view value) {
     section = trimmed(upToNul(section));
     key = trimmed(upToNul(key));
@@ -255,26 +288,35 @@ bool ProfileText::set(std::string_view section, std::string_view key, std::strin
         const std::string_view storedKey = entryOf(textOf(text_, line))->key;
         const std::string newLine = entryLine(storedKey, value);
         if (textOf(text_, line) == newLine) return true;
-        text_.replace(line.begin, line.textEnd - line.begin, newLine);
+        edit(line.begin, line.textEnd - line.begin, newLine);
     } else if (place.section) {
         const Line& last = place.lastEntry;
         std::string added = last.hasLineEnd() ? "" : lineEnd;
         added += entryLine(key, value) + lineEnd;
-        text_.insert(last.end, added);
+        edit(last.end, 0, added);
     } else {
         const std::optional<Line> last = lastLine(text_);
-        if (last && !last->hasLineEnd()) text_ += lineEnd;
-        if (last && !trimmed(textOf(text_, *last)).empty()) text_ += lineEnd;
-        text_ += "[" + std::string(section) + "]" + lineEnd;
-        text_ += entryLine(key, value) + lineEnd;
+        std::string added;
+        if (last && !last->hasLineEnd()) added += lineEnd;
+        if (last && !trimmed(textOf(text_, *last)).empty()) added += lineEnd;
+        added += "[" + std::string(section) + "]" + lineEnd;
+        added += entryLine(key, value) + lineEnd;
+        edit(text_.size(), 0, added);
     }
     changed_ = true;
     return true;
 }
 
 std::string ProfileText::fileBytes() const {
-    if (utf16_) return std::string(utf16ByteOrderMark) + utf16FromUtf8(text_) + oddByte_;
-    return byteOrderMark_ + text_;
+    if (!utf16_) return byteOrderMark_ + text_;
+    std::string bytes(utf16ByteOrderMark);
+    std::size_t done = 0;
+    for (const KeptLine& line : keptLines_) {
+        bytes += utf16FromUtf8(std::string_view(text_).substr(done, line.begin - done));
+        bytes += line.units;
+        done = line.begin + line.size;
+    }
+    return bytes + utf16FromUtf8(std::string_view(text_).substr(done)) + oddByte_;
 }
 
 }  // namespace sys

@@ -35,6 +35,8 @@ std::string QuillfenSession::startAndWaitForMainWindow(const fs::path& workingFo
     env["QT_QPA_PLATFORM"] = "xcb";
     env["LSAN_OPTIONS"] =
         "suppressions=" + fs::path(__FILE__).replace_filename("../support/lsan.supp").string();
+    // Under ThreadSanitizer, its suppressions and its failing exit come along.
+    if (const char* tsanOptions = getenv("TSAN_OPTIONS")) env["TSAN_OPTIONS"] = tsanOptions;
     fs::create_directories(host_.root() / "run");
     fs::permissions(host_.root() / "run", fs::perms::owner_all);
     std::vector<std::string> argv{QUILLFEN_BINARY};

@@ -1,9 +1,13 @@
 // The settings file across runs of the real program: what one run saves at close the next
 // restores; a close that can't save keeps the window once; an ending without a close saves
 // nothing.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 
 #include "tests/e2e/QuillfenSession.h"
@@ -32,11 +36,40 @@ TEST_F(SettingsEndToEnd, ASecondRunRestoresWhatTheFirstSaved) {
 
     // Started elsewhere, the program browses the saved folder and copies to the saved
     // destination rather than the game's.
+    // The lists go to the saved folder once the window is up; a click that comes before its
+    // files show (as under ThreadSanitizer) selects nothing, and the copy's error box is answered
+    // and the click made again, as a person would.
     window = startAndWaitForMainWindow(host().driveC());
-    clickFile(window, 0);
-    clickCopy(window);
-    EXPECT_TRUE(eventually([&] { return fs::exists(replays() / "Picked" / "alpha.w3g"); }));
+    const auto copied = [&] { return fs::exists(replays() / "Picked" / "alpha.w3g"); };
+    for (int attempt = 0; attempt < 5 && !copied(); ++attempt) {
+        clickFile(window, 0);
+        clickCopy(window);
+        if (!eventually(copied, std::chrono::seconds(2))) answerMessageBox();
+    }
+    EXPECT_TRUE(copied());
     EXPECT_FALSE(fs::exists(gameReplays() / "alpha.w3g"));
+}
+
+// Another program keeps a lock on the Windows folder (flock(1) on it) while Quillfen starts and
+// closes: the window comes up and answers, and a close shows the settings file's error after
+// the save's five seconds, leaving the window open; the second close ends the program.
+TEST_F(SettingsEndToEnd, AForeignLockOnTheWindowsFolderNeverFreezesTheWindow) {
+    const int folder =
+        ::open(settingsFile().parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    ASSERT_EQ(::flock(folder, LOCK_EX), 0);
+    const std::string window = startAndWaitForMainWindow();
+    EXPECT_TRUE(pickFolderInChooser(window, 1));
+
+    const auto closed = std::chrono::steady_clock::now();
+    desktop().close(window);
+    EXPECT_TRUE(answerMessageBox());
+    EXPECT_GE(std::chrono::steady_clock::now() - closed, std::chrono::seconds(5));
+    EXPECT_TRUE(program().running());
+
+    ::close(folder);
+    desktop().close(window);
+    EXPECT_EQ(program().waitForExit(patience), 0);
 }
 
 // The first close tells why nothing can be saved and keeps the window; the second ends the

@@ -1,5 +1,7 @@
 #include "tests/support/FileSystemFixtures.h"
 
+#include <fcntl.h>
+#include <sched.h>
 #include <sys/mount.h>
 #include <sys/statvfs.h>
 #include <sys/syscall.h>
@@ -7,16 +9,44 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 #include <system_error>
 
 namespace fs = std::filesystem;
 
 namespace testing_support {
 
+namespace {
+
+bool writeText(const char* path, const std::string& text) {
+    const int fd = ::open(path, O_WRONLY | O_CLOEXEC);
+    const bool written = fd >= 0 && ::write(fd, text.data(), text.size()) == std::ssize(text);
+    if (fd >= 0) ::close(fd);
+    return written;
+}
+
+// An unprivileged user is root in a user namespace of its own, and may mount there; the
+// process enters one (with a mount namespace of its own) for the rest of its life, in which
+// its own files stay its own. Empty, or why it could not.
+std::string becomeRootOfOwnNamespace() {
+    const std::string uid = std::to_string(::getuid());
+    const std::string gid = std::to_string(::getgid());
+    if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+        return std::string("cannot enter a user namespace: ") + std::strerror(errno);
+    if (!writeText("/proc/self/setgroups", "deny") ||
+        !writeText("/proc/self/uid_map", "0 " + uid + " 1") ||
+        !writeText("/proc/self/gid_map", "0 " + gid + " 1"))
+        return "cannot map the user into its namespace";
+    return {};
+}
+
+}  // namespace
+
 Tmpfs::Tmpfs(const fs::path& folder, const std::string& options) : folder_(folder) {
     fs::create_directories(folder_);
-    if (::geteuid() != 0) {
-        failure_ = "mounting a tmpfs needs root";
+    static const std::string notRoot = ::geteuid() == 0 ? "" : becomeRootOfOwnNamespace();
+    if (!notRoot.empty()) {
+        failure_ = notRoot;
     } else if (::mount("tmpfs", folder_.c_str(), "tmpfs", 0, options.c_str()) != 0) {
         failure_ = std::string("cannot mount a tmpfs: ") + std::strerror(errno);
     }

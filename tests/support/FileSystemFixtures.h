@@ -10,8 +10,9 @@
 namespace testing_support {
 
 // A tmpfs mounted over a folder while alive, for the failures only a file system gives: a full
-// disk, a read-only folder that even root can't write. Mounting needs root; failure() says why
-// there is none.
+// disk, a read-only folder that even root can't write. Mounting needs root: a process that is
+// not makes itself root of a user namespace of its own, for the rest of its life. failure()
+// says why there is none.
 class Tmpfs {
 public:
     // Creates `folder` when missing. `options` as mount(8) takes them, such as "size=1m".

@@ -318,6 +318,68 @@ TEST_P(HostCopyTest, NeverOverwritesAFileCreatedWhileItCopies) {
     std::cout << "copies that came first: " << ours << " of " << attempts << "\n";
 }
 
+// A second process copies the same replay under a name that differs only in case, at moments
+// spread over the length of the copy. Windows would see the two as one file: they never both
+// land, and each copy that reports success has its file there.
+TEST_P(HostCopyTest, TwoCopiesUnderNamesDifferingOnlyInCaseNeverBothLand) {
+    struct Shared {
+        std::atomic<int> attempt{0};
+        std::atomic<int> done{0};
+        std::atomic<bool> theyCopied{false};
+    };
+    void* memory =
+        ::mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(memory, MAP_FAILED);
+    auto* shared = new (memory) Shared;
+    writeFile(source(), patterned(256 << 10));
+    const auto ourName = [&](int attempt) { return to() / ("game" + std::to_string(attempt)); };
+    const auto theirName = [&](int attempt) { return to() / ("GAME" + std::to_string(attempt)); };
+    std::chrono::steady_clock::duration copyTime{};
+    for (int warmUp = 0; warmUp < 2; ++warmUp) {
+        const auto started = std::chrono::steady_clock::now();
+        ASSERT_FALSE(copy(source(), ourName(0)));
+        copyTime = std::chrono::steady_clock::now() - started;
+        fs::remove(ourName(0));
+    }
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        for (int seen = 0;;) {
+            const int attempt = shared->attempt.load();
+            if (attempt < 0) ::_exit(0);
+            if (attempt == seen) continue;
+            std::this_thread::sleep_for(copyTime * (attempt * 7919 % 100) / 100);
+            shared->theyCopied.store(!copy(source(), theirName(attempt)));
+            shared->done.store(attempt);
+            seen = attempt;
+        }
+    }
+    const struct Reaper {
+        pid_t child;
+        ~Reaper() {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+        }
+    } reaper{child};
+
+    constexpr int attempts = 200;
+    int neither = 0;
+    for (int attempt = 1; attempt <= attempts; ++attempt) {
+        shared->attempt.store(attempt);
+        const bool weCopied = !copy(source(), ourName(attempt));
+        while (shared->done.load() != attempt) std::this_thread::yield();
+
+        ASSERT_EQ(fs::exists(ourName(attempt)), weCopied) << attempt;
+        ASSERT_EQ(fs::exists(theirName(attempt)), shared->theyCopied.load()) << attempt;
+        ASSERT_FALSE(weCopied && shared->theyCopied.load()) << attempt << ": both landed";
+        if (!weCopied && !shared->theyCopied.load()) ++neither;
+    }
+    shared->attempt.store(-1);
+    std::cout << "attempts in which each saw the other: " << neither << " of " << attempts << "\n";
+}
+
 // The game may still be writing the replay: a source that another process appends to while it
 // is copied fails the copy, which leaves nothing and never follows the source's growth.
 TEST_P(HostCopyTest, SourceWrittenWhileItIsCopiedFailsAndLeavesNothing) {

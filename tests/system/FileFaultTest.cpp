@@ -45,6 +45,8 @@ struct Faults {
     int folderReadings = 0;           // opendir() and fdopendir() calls
     int fsyncs = 0;                   // fsync() and fdatasync() calls
     const char* grownFile = nullptr;  // a file that grows by a byte at the next content copy
+    // Another program makes this name the moment the copy has given its file a name.
+    const char* madeAtTheLink = nullptr;
 };
 
 Faults faults;
@@ -58,6 +60,14 @@ void growWhileCopying() {
 }
 
 bool isTemporaryName(const char* name) { return std::string_view(name).starts_with(".quillfen-"); }
+
+void makeNameAtTheLink(int folder, const char* newName) {
+    if (faults.madeAtTheLink == nullptr || isTemporaryName(newName)) return;
+    const int theirs = ::openat(folder, std::exchange(faults.madeAtTheLink, nullptr),
+                                O_WRONLY | O_CREAT | O_EXCL, 0644);
+    ::syscall(SYS_write, theirs, "theirs", 6);
+    ::close(theirs);
+}
 
 }  // namespace
 
@@ -74,8 +84,18 @@ int renameat2(int oldFolder, const char* oldName, int newFolder, const char* new
         errno = EINVAL;
         return -1;
     }
-    return static_cast<int>(
+    const int result = static_cast<int>(
         ::syscall(SYS_renameat2, oldFolder, oldName, newFolder, newName, flags));
+    if (result == 0) makeNameAtTheLink(newFolder, newName);
+    return result;
+}
+
+int linkat(int oldFolder, const char* oldName, int newFolder, const char* newName,
+           int flags) noexcept {
+    const int result =
+        static_cast<int>(::syscall(SYS_linkat, oldFolder, oldName, newFolder, newName, flags));
+    if (result == 0) makeNameAtTheLink(newFolder, newName);
+    return result;
 }
 
 int unlinkat(int folder, const char* name, int flags) noexcept {
@@ -212,13 +232,47 @@ TEST_F(HostCopyFaultTest, WithoutRenameNoReplaceANameTakenMeanwhileStaysTheirs) 
     EXPECT_EQ(readFile(target()), "theirs");
 }
 
-TEST_F(HostCopyFaultTest, TemporaryNameThatStaysAfterTheLinkIsReported) {
+// Once the copy has its name it has succeeded; the hidden name it could not remove goes at the
+// next copy into the folder.
+TEST_F(HostCopyFaultTest, TemporaryNameThatStaysAfterTheLinkGoesAtTheNextCopy) {
     faults.noRenameNoReplace = true;
     faults.keepTemporaryNames = true;
 
-    EXPECT_EQ(copyHostFile(source(), target(), TemporaryFile::Named), std::errc::io_error);
+    EXPECT_FALSE(copyHostFile(source(), target(), TemporaryFile::Named));
 
     EXPECT_EQ(readFile(target()), content_);
+    std::set<std::string> names = namesIn(to());
+    ASSERT_EQ(names.size(), 2u);
+    names.erase("game.w3g");
+    EXPECT_TRUE(isTemporaryName(names.begin()->c_str())) << *names.begin();
+
+    faults = {};
+    ASSERT_FALSE(copyHostFile(source(), to() / "next.w3g", TemporaryFile::Named));
+    EXPECT_EQ(namesIn(to()), (std::set<std::string>{"game.w3g", "next.w3g"}));
+}
+
+// "GAME.W3G" appears while the copy of "game.w3g" is made, too late for the look before the
+// copy and too soon for the no-replace call to know: the copy gives its name back and fails.
+TEST_F(HostCopyFaultTest, NameInAnotherCaseMadeDuringTheCopyFailsItAndStaysAlone) {
+    const struct {
+        const char* name;
+        TemporaryFile temporary;
+        bool noRenameNoReplace;
+    } ways[] = {{"linked anonymous file", TemporaryFile::Anonymous, false},
+                {"renamed named file", TemporaryFile::Named, false},
+                {"linked named file", TemporaryFile::Named, true}};
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        faults.noRenameNoReplace = way.noRenameNoReplace;
+        faults.madeAtTheLink = "GAME.W3G";
+
+        EXPECT_EQ(copyHostFile(source(), target(), way.temporary), std::errc::file_exists);
+
+        EXPECT_EQ(faults.madeAtTheLink, nullptr) << "the name was not made at the link";
+        EXPECT_EQ(namesIn(to()), std::set<std::string>{"GAME.W3G"});
+        EXPECT_EQ(readFile(to() / "GAME.W3G"), "theirs");
+        fs::remove(to() / "GAME.W3G");
+    }
 }
 
 // The source grows (or is rewritten) once its copy has begun, whichever way the content goes.
@@ -318,7 +372,8 @@ TEST_P(NoWatchTest, EveryCopyReadsTheFolder) {
     EXPECT_EQ(copyHostFile(source(), to() / "game.w3g"), std::errc::file_exists);
     ASSERT_FALSE(copyHostFile(source(), to() / "second.w3g"));
 
-    EXPECT_EQ(faults.folderReadings, 3);
+    // Each copy that gets its name reads the folder again, for a name that came meanwhile.
+    EXPECT_EQ(faults.folderReadings, 5);
     EXPECT_EQ(readFile(to() / "GAME.W3G"), "theirs");
 }
 

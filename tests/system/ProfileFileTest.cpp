@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -8,9 +9,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <filesystem>
 #include <iostream>
+#include <mutex>
 #include <optional>
 #include <ostream>
 #include <random>
@@ -224,6 +227,12 @@ const EditCase editCases[] = {
      "C:\\\xCF\xF0", utf16("[Form1]\r\nA=C:\\\xED\xB3\x8F\xED\xB3\xB0\r\n")},
     {"Utf16LoneSurrogateKept", utf16("[Form1]\r\nA=1\r\nB=\xED\xB0\x80\r\n"), "Form1", "A", "2",
      utf16("[Form1]\r\nA=2\r\nB=\xED\xB0\x80\r\n")},
+    // U+DCC3 U+DCA9 read as the bytes C3 A9, which are also "é": the line keeps its own units,
+    // and so does a last line without a line end that a new entry follows.
+    {"Utf16LoneSurrogatesThatReadAsUtf8Kept",
+     utf16("; \xED\xB3\x83\xED\xB2\xA9\r\n[Form1]\r\nA=1\r\nB=\xED\xB3\x83\xED\xB2\xA9"), "Form1",
+     "C", "\xC3\xA9",
+     utf16("; \xED\xB3\x83\xED\xB2\xA9\r\n[Form1]\r\nA=1\r\nB=\xED\xB3\x83\xED\xB2\xA9\r\nC=\xC3\xA9\r\n")},
 };
 
 class ProfileFileEditTest : public testing::TestWithParam<EditCase> {
@@ -436,6 +445,125 @@ TEST_F(ProfileFileWriteTest, ShorterTextWrittenInPlaceLeavesNoTail) {
     fs::permissions(folder, fs::perms::owner_all);
     ASSERT_TRUE(written);
     EXPECT_EQ(readFile(file), "[Form1]\r\nEdit1Text=C:\\A\r\n");
+}
+
+// The in-place write of a file that grows past its last block, on a full disk: the room is
+// asked for before a byte is written, so the file keeps every old byte.
+TEST_F(ProfileFileWriteTest, InPlaceSaveOnAFullDiskLeavesTheFileAsItWas) {
+    const Tmpfs tmpfs(folder, "size=64k");
+    if (!tmpfs.mounted()) GTEST_SKIP() << tmpfs.failure();
+    const std::string old = original + "; " + std::string(4000, 'k') + "\r\n";
+    writeFile(file, old);
+    fillUp(folder / "filler");
+    fs::permissions(folder, fs::perms(0555));
+    bool written = true;
+    {
+        const PermissionBitsHold permissionBitsHold;
+        written = write("Form1", "Edit1Text", "C:\\" + std::string(200, 'n'));
+    }
+    fs::permissions(folder, fs::perms::owner_all);
+
+    EXPECT_FALSE(written);
+    EXPECT_EQ(readFile(file), old);
+}
+
+// A sparse file of 3 GB (a few blocks on disk) under the settings file's name.
+TEST_F(ProfileFileWriteTest, HugeFileIsNeitherReadNorRewritten) {
+    writeFile(file, original);
+    constexpr off_t size = off_t{3} << 30;
+    ASSERT_EQ(::truncate(file.c_str(), size), 0);
+
+    EXPECT_EQ(sys::readProfileString(file.string(), "Form1", "Edit1Text", absent), absent);
+    EXPECT_FALSE(write("Form1", "Edit1Text", "C:\\New"));
+
+    EXPECT_EQ(fs::file_size(file), static_cast<std::uintmax_t>(size));
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    std::string start(original.size(), '\0');
+    EXPECT_EQ(::read(fd, start.data(), start.size()), std::ssize(start));
+    ::close(fd);
+    EXPECT_EQ(start, original);
+    EXPECT_EQ(namesIn(folder), std::set<std::string>{"quillfen.ini"});
+}
+
+// Another program keeps a lock on the settings file's folder (flock(1) on the Windows folder),
+// and lets it go after a while. Reading waits for nobody; a save waits five seconds at most.
+class ProfileFileForeignLockTest : public ProfileFileWriteTest {
+protected:
+    using Clock = std::chrono::steady_clock;
+
+    void SetUp() override {
+        writeFile(file, original);
+        held_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(held_, 0);
+        ASSERT_EQ(::flock(held_, LOCK_EX), 0);
+    }
+    void TearDown() override {
+        {
+            const std::lock_guard lock(mutex_);
+            ending_ = true;
+        }
+        ended_.notify_all();
+        if (releaser_.joinable()) releaser_.join();
+        ::close(held_);
+    }
+
+    // Lets the lock go after `holding`, or when the test ends.
+    void releaseAfter(std::chrono::milliseconds holding) {
+        releaser_ = std::thread([this, holding] {
+            std::unique_lock lock(mutex_);
+            ended_.wait_for(lock, holding, [this] { return ending_; });
+            ::flock(held_, LOCK_UN);
+        });
+    }
+
+    static double secondsSince(Clock::time_point start) {
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    }
+
+    int held_ = -1;
+    std::mutex mutex_;
+    std::condition_variable ended_;
+    bool ending_ = false;
+    std::thread releaser_;
+};
+
+TEST_F(ProfileFileForeignLockTest, ReadingWaitsForNoLock) {
+    releaseAfter(std::chrono::seconds(8));
+    const Clock::time_point start = Clock::now();
+
+    EXPECT_EQ(sys::readProfileString(file.string(), "Form1", "Edit1Text", absent), "C:\\Games");
+    EXPECT_LT(secondsSince(start), 2.0);
+}
+
+TEST_F(ProfileFileForeignLockTest, SaveFailsAfterFiveSecondsLeavingTheFile) {
+    releaseAfter(std::chrono::seconds(8));
+    const Clock::time_point start = Clock::now();
+
+    EXPECT_FALSE(write("Form1", "Edit1Text", "C:\\New"));
+    const double waited = secondsSince(start);
+    EXPECT_GE(waited, 5.0);
+    EXPECT_LT(waited, 7.0);
+    EXPECT_EQ(readFile(file), original);
+}
+
+TEST_F(ProfileFileForeignLockTest, SaveTakesALockLetGoWithinFiveSeconds) {
+    releaseAfter(std::chrono::seconds(1));
+
+    EXPECT_TRUE(write("Form1", "Edit1Text", "C:\\New"));
+    EXPECT_EQ(readFile(file), "; keep\r\n[Form1]\r\nEdit1Text=C:\\New\r\n");
+}
+
+// The save's read is made under the lock: the keys another save wrote while this sequence
+// read are kept.
+TEST_F(ProfileFileWriteTest, SaveChangesTheFileAsItIsUnderTheLock) {
+    writeFile(file, original);
+    sys::ProfileFile sequence(file.string());
+    EXPECT_EQ(sequence.readString("Form1", "Edit1Text", absent), "C:\\Games");
+    writeFile(file, original + "[Theirs]\r\nKey=1\r\n");
+
+    ASSERT_TRUE(sequence.writeString("Form1", "Edit1Text", "C:\\New") && sequence.flush());
+    EXPECT_EQ(readFile(file), "; keep\r\n[Form1]\r\nEdit1Text=C:\\New\r\n[Theirs]\r\nKey=1\r\n");
 }
 
 // One sequence reads the file once and writes it once.

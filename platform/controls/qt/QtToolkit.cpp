@@ -22,6 +22,10 @@
 #include <thread>
 #include <vector>
 
+#if defined(__SANITIZE_THREAD__)
+#include <sanitizer/tsan_interface.h>
+#endif
+
 #include "platform/controls/Forms.h"
 #include "platform/controls/Toolkit.h"
 #include "platform/controls/qt/DesktopLook.h"
@@ -31,6 +35,17 @@
 #include "platform/controls/qt/SessionWatch.h"
 
 namespace {
+
+// What a thread does before it posts a task happens before the task runs: Qt's queue orders
+// the two with a lock of its own, which ThreadSanitizer does not see inside Qt, so under it
+// the order is told to it here.
+#if defined(__SANITIZE_THREAD__)
+void handingOver(const void* queue) { __tsan_release(const_cast<void*>(queue)); }
+void takingOver(const void* queue) { __tsan_acquire(const_cast<void*>(queue)); }
+#else
+void handingOver(const void*) {}
+void takingOver(const void*) {}
+#endif
 
 // How long after the main window first shows the other windows are built.
 constexpr int preparationDelayMs = 300;
@@ -114,8 +129,14 @@ public:
     // Qt queues a call for an object from any thread, and drops it when the object goes. An
     // error the task raises must not unwind through Qt's event loop.
     void post(std::function<void()> task) override {
+        handingOver(&postedTasks_);
         QMetaObject::invokeMethod(
-            &postedTasks_, [task = std::move(task)] { guardEvent(task); }, Qt::QueuedConnection);
+            &postedTasks_,
+            [queue = &postedTasks_, task = std::move(task)] {
+                takingOver(queue);
+                guardEvent(task);
+            },
+            Qt::QueuedConnection);
     }
 
     void showMessage(const std::string& caption, const std::string& text) override {

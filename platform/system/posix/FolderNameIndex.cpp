@@ -17,7 +17,7 @@
 #include <mutex>
 #include <set>
 #include <string_view>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/system/CaseFold.h"
@@ -80,10 +80,10 @@ public:
 
 private:
     std::error_code readFolder(int folder, const FolderIdentity& identity,
-                               const std::string& folded);
+                               const std::string& name, const std::string& folded);
     bool takeChanges();
     void take(std::uint32_t mask, std::string_view name);
-    bool mayHold(FoldedHash folded) const;
+    bool mayHoldOtherThan(const std::string& name, FoldedHash folded) const;
     void sweepTemporaryFiles(int folder) const;
     void forget();
 
@@ -92,7 +92,7 @@ private:
     pid_t owner_ = 0;         // the process that made changes_
     FolderIdentity indexed_;
     std::vector<FoldedHash> read_;  // sorted: the names at the last reading
-    std::unordered_set<FoldedHash> madeSince_;
+    std::unordered_multimap<FoldedHash, std::string> madeSince_;  // as they are named
     // The temporary files there, named as they are, which may yet turn stale.
     std::set<std::string, std::less<>> temporaryFiles_;
 };
@@ -110,7 +110,8 @@ std::error_code FolderNameIndex::check(int folder, const std::string& name) {
     const bool current = changes_ && owner_ == ::getpid() && takeChanges() &&
                          indexed_ == identity &&
                          madeSince_.size() <= std::max(read_.size(), namesMadeBeforeAReading);
-    if (!current || mayHold(hashOfFolded(folded))) return readFolder(folder, identity, folded);
+    if (!current || mayHoldOtherThan(name, hashOfFolded(folded)))
+        return readFolder(folder, identity, name, folded);
     sweepTemporaryFiles(folder);
     return {};
 }
@@ -118,7 +119,7 @@ std::error_code FolderNameIndex::check(int folder, const std::string& name) {
 // Reads every name of the folder, for the answer, the stale temporary files and a fresh index.
 // The watch starts before the reading, so that whatever the reading misses is told.
 std::error_code FolderNameIndex::readFolder(int folder, const FolderIdentity& identity,
-                                            const std::string& folded) {
+                                            const std::string& name, const std::string& folded) {
     forget();
     FileDescriptor changes = watchNames(folder);
     const int listingFd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -133,7 +134,7 @@ std::error_code FolderNameIndex::readFolder(int folder, const FolderIdentity& id
     std::string foldedEntry;
     while (const dirent* entry = ::readdir(listing.get())) {
         foldCaseInto(entry->d_name, foldedEntry);
-        taken = taken || foldedEntry == folded;
+        taken = taken || (foldedEntry == folded && entry->d_name != name);
         read_.push_back(hashOfFolded(foldedEntry));
         removeIfStale(folder, entry->d_name);
         if (isTemporaryName(entry->d_name)) temporaryFiles_.emplace(entry->d_name);
@@ -176,7 +177,7 @@ bool FolderNameIndex::takeChanges() {
 // sooner. Temporary files are followed exactly, as each is tried at every check.
 void FolderNameIndex::take(std::uint32_t mask, std::string_view name) {
     const bool made = (mask & (IN_CREATE | IN_MOVED_TO)) != 0;
-    if (made) madeSince_.insert(hashOfFolded(foldCase(name)));
+    if (made) madeSince_.emplace(hashOfFolded(foldCase(name)), name);
     if (!isTemporaryName(name)) return;
     if (made) {
         temporaryFiles_.emplace(name);
@@ -185,8 +186,12 @@ void FolderNameIndex::take(std::uint32_t mask, std::string_view name) {
     }
 }
 
-bool FolderNameIndex::mayHold(FoldedHash folded) const {
-    return std::ranges::binary_search(read_, folded) || madeSince_.contains(folded);
+// Whether only a reading can tell. The names read are kept as hashes alone, so one of them may
+// be `name` itself; those made since are kept as they are named.
+bool FolderNameIndex::mayHoldOtherThan(const std::string& name, FoldedHash folded) const {
+    if (std::ranges::binary_search(read_, folded)) return true;
+    const auto [first, last] = madeSince_.equal_range(folded);
+    return std::any_of(first, last, [&](const auto& made) { return made.second != name; });
 }
 
 void FolderNameIndex::sweepTemporaryFiles(int folder) const {
@@ -203,7 +208,7 @@ void FolderNameIndex::forget() {
 
 }  // namespace
 
-std::error_code checkFreeInAnyCase(int folder, const std::string& name) {
+std::error_code checkNoOtherCase(int folder, const std::string& name) {
     static FolderNameIndex index;
     return index.check(folder, name);
 }

@@ -76,15 +76,14 @@ bool sameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// Whether `name` in `folder` is still the file open as `file`.
-bool stillNamed(int folder, const char* name, int file) {
+}  // namespace
+
+bool isStillNamed(int folder, const char* name, int file) {
     struct stat named {};
     struct stat open {};
     return ::fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && ::fstat(file, &open) == 0 &&
            sameFile(named, open);
 }
-
-}  // namespace
 
 NamedTemporaryFile::~NamedTemporaryFile() { remove(); }
 
@@ -102,7 +101,7 @@ std::error_code NamedTemporaryFile::create(int folder, mode_t mode) {
         // unlocked, where no sweep can tell it from a stale one.
         const bool locked = ::flock(file.get(), LOCK_EX | LOCK_NB) == 0;
         if (!locked && errno == EWOULDBLOCK) continue;
-        if (locked && !stillNamed(folder, name, file.get())) continue;
+        if (locked && !isStillNamed(folder, name, file.get())) continue;
         lock_ = FileDescriptor(::fcntl(file.get(), F_DUPFD_CLOEXEC, 0));
         if (!lock_) {
             ::unlinkat(folder, name, 0);
@@ -130,10 +129,11 @@ std::error_code NamedTemporaryFile::takeFreeName(const std::string& name) {
     if (errno != EINVAL && errno != ENOSYS) return lastError();
     // A file system without RENAME_NOREPLACE still refuses to link over a name.
     if (::linkat(folder_, name_.c_str(), folder_, name.c_str(), 0) != 0) return lastError();
-    // The file is whole under its name now. A temporary name that stays would be a hidden second
-    // name of it, so that is reported; the file keeps its name, as taking that away would leave
-    // the hidden one as its only name.
-    return remove();
+    // The file is whole under its name now: the copy has succeeded. A temporary name that can't
+    // be removed stays as a hidden second name of it, unlocked once this goes, which the next
+    // copy into the folder removes as stale.
+    remove();
+    return {};
 }
 
 bool isTemporaryName(std::string_view name) {
@@ -149,7 +149,7 @@ void removeIfStale(int folder, const char* name) {
     if (!file || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) return;
     // Held while we look: its creator lives. Once we hold it, no creator can take it back.
     if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0) return;
-    if (stillNamed(folder, name, file.get())) ::unlinkat(folder, name, 0);
+    if (isStillNamed(folder, name, file.get())) ::unlinkat(folder, name, 0);
 }
 
 void removeStaleTemporaryFiles(int folder) {
@@ -163,11 +163,8 @@ void removeStaleTemporaryFiles(int folder) {
     while (const dirent* entry = ::readdir(listing.get())) removeIfStale(folder, entry->d_name);
 }
 
-std::error_code NamedTemporaryFile::remove() {
-    if (name_.empty()) return {};
-    if (::unlinkat(folder_, name_.c_str(), 0) != 0) return lastError();
-    name_.clear();
-    return {};
+void NamedTemporaryFile::remove() {
+    if (!name_.empty() && ::unlinkat(folder_, name_.c_str(), 0) == 0) name_.clear();
 }
 
 }  // namespace sys

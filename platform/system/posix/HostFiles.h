@@ -78,17 +78,21 @@ public:
 
     // Gives the file `name` in its folder, in place of a file that has that name.
     [[nodiscard]] std::error_code replace(const std::string& name);
-    // Gives the file `name` in its folder; EEXIST when a file has that name.
+    // Gives the file `name` in its folder; EEXIST when a file has that name. Once it has that
+    // name this succeeds, though its temporary name may stay behind (removeStaleTemporaryFiles).
     [[nodiscard]] std::error_code takeFreeName(const std::string& name);
 
 private:
-    std::error_code remove();
+    void remove();
 
     int folder_ = -1;
     std::string name_;  // empty once the file has its final name, or is gone
     FileDescriptor file_;
     FileDescriptor lock_;  // the same open file, holding its lock after closeFile
 };
+
+// Whether `name` in the open folder `folder` is still the file open as `file`.
+bool isStillNamed(int folder, const char* name, int file);
 
 // Whether `name` is one that a NamedTemporaryFile takes.
 bool isTemporaryName(std::string_view name);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <winioctl.h>
 
 #include <optional>
 #include <string>
@@ -71,6 +72,43 @@ TEST_F(Win32Profile, AnsiFileBecomesUnicodeForAValueItsCodePageCannotHold) {
     EXPECT_TRUE(readFile(file()).starts_with(utf16Mark));
     EXPECT_EQ(sys::readProfileString(file(), "Params", "Edit1Text", ""), "C:\\Реплеи");
     EXPECT_EQ(sys::readProfileString(file(), "Params", "Dir", ""), "C:\\Café");
+}
+
+// A sparse file of 3 GB under the settings file's name, its first line an entry: the system's
+// service would read it for many seconds and rewrite it as a few lines.
+TEST_F(Win32Profile, HugeFileIsNeitherReadNorRewritten) {
+    const std::string head = "[Params]\r\nDir=C:\\\r\n";
+    writeFile(file(), head);
+    {
+        const HANDLE handle = ::CreateFileA(file().c_str(), GENERIC_WRITE, 0, nullptr,
+                                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+        DWORD returned = 0;
+        ::DeviceIoControl(handle, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &returned, nullptr);
+        LARGE_INTEGER size{};
+        size.QuadPart = 3LL << 30;
+        const bool grown = ::SetFilePointerEx(handle, size, nullptr, FILE_BEGIN) &&
+                           ::SetEndOfFile(handle);
+        ::CloseHandle(handle);
+        ASSERT_TRUE(grown);
+    }
+
+    EXPECT_EQ(sys::readProfileString(file(), "Params", "Dir", "none"), "none");
+    EXPECT_FALSE(sys::writeProfileString(file(), "Params", "Dir", "D:\\"));
+
+    const HANDLE handle = ::CreateFileA(file().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+    LARGE_INTEGER size{};
+    std::string start(head.size(), '\0');
+    DWORD got = 0;
+    const bool read = ::GetFileSizeEx(handle, &size) &&
+                      ::ReadFile(handle, start.data(), static_cast<DWORD>(start.size()), &got,
+                                 nullptr);
+    ::CloseHandle(handle);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(size.QuadPart, 3LL << 30) << "the file keeps its size";
+    EXPECT_EQ(start, head);
 }
 
 TEST_F(Win32Profile, ReadOnlyFileIsRefusedAndKept) {
