@@ -116,10 +116,7 @@ void TApplication::SetTitle(std::string title) { title_ = std::move(title); }
 void TApplication::addForm(TForm& form) {
     forms_.push_back(&form);
     form.FreeNotification(this);
-    if (mainForm_ != nullptr) return;
-    mainForm_ = &form;
-    // The main form shows first: its lists read their folders while its window is built.
-    readFileControlsAhead(form);
+    if (mainForm_ == nullptr) mainForm_ = &form;
 }
 
 void TApplication::Notification(TComponent* component, TOperation operation) {
@@ -133,9 +130,6 @@ void TApplication::Run() {
     if (mainForm_ == nullptr || terminated_) return;
     mainForm_->Show();
     if (terminated_) return;
-    for (TForm* form : forms_) {
-        if (form != mainForm_) toolkit().prepareForm(*form);
-    }
     toolkit().runEventLoop();
 }
 

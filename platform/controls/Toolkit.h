@@ -27,9 +27,6 @@ public:
     virtual void endModal(TForm& form) = 0;
     // The form is going: its view goes first.
     virtual void formDestroyed(TForm& form) = 0;
-    // Builds the view of a form that is not shown yet while the program waits for the user,
-    // so that it opens sooner; nothing shows, and its lists read no folder before it does.
-    virtual void prepareForm(TForm& form) = 0;
 
     // Runs the event loop until quitEventLoop(), which also ends every modal loop and box.
     virtual void runEventLoop() = 0;

@@ -4,7 +4,6 @@
 
 #include <QAccessible>
 #include <QApplication>
-#include <QBackingStore>
 #include <QEventLoop>
 #include <QFont>
 #include <QIcon>
@@ -12,7 +11,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSocketNotifier>
-#include <QTimer>
 #include <QWindow>
 #include <algorithm>
 #include <map>
@@ -25,15 +23,11 @@
 #include "platform/controls/Forms.h"
 #include "platform/controls/Toolkit.h"
 #include "platform/controls/qt/DesktopLook.h"
-#include "platform/controls/qt/FileControlViews.h"
 #include "platform/controls/qt/FormWindow.h"
 #include "platform/controls/qt/QtStyling.h"
 #include "platform/controls/qt/SessionWatch.h"
 
 namespace {
-
-// How long after the main window first shows the other windows are built.
-constexpr int preparationDelayMs = 300;
 
 // A new QLineEdit lays out its empty text in the application's font before it takes its own,
 // which loads a face that no control shows. While a window is built, the application's font
@@ -87,16 +81,7 @@ public:
 
     void formDestroyed(TForm& form) override {
         endModal(form);
-        std::erase(toPrepare_, &form);
         windows_.erase(&form);
-    }
-
-    // The user can't ask for another window in the moment after the main window appears, which
-    // belongs to its start: its lists come in then. Forms go one at a time, each in its own turn
-    // of the event loop.
-    void prepareForm(TForm& form) override {
-        toPrepare_.push_back(&form);
-        if (toPrepare_.size() == 1) prepareNextLater(preparationDelayMs);
     }
 
     void runEventLoop() override {
@@ -141,38 +126,6 @@ public:
     }
 
 private:
-    void prepareNextLater(int delayMs) {
-        QTimer::singleShot(delayMs, &postedTasks_, [this] {
-            if (toPrepare_.empty()) return;
-            TForm& form = *toPrepare_.front();
-            toPrepare_.erase(toPrepare_.begin());
-            if (windowOf(form) == nullptr && !quitting_) guardEvent([&] { prepare(form); });
-            if (!toPrepare_.empty()) prepareNextLater(0);
-        });
-    }
-
-    // All that the first showing would do but show: the widgets, their style, the native
-    // window and its owner, the lists' rows, and a painting.
-    void prepare(TForm& form) {
-        FormWindow& window = windowFor(form);
-        window.ensurePolished();
-        if (!keepWithMainWindow(window)) window.winId();
-        listAhead(window);
-        paintIntoBackingStore(window);
-    }
-
-    // The first showing paints the window again, but then finds the fonts' glyphs and the
-    // style's pictures at hand, and the memory it paints into made and shared with the display.
-    static void paintIntoBackingStore(QWidget& window) {
-        QBackingStore* store = window.backingStore();
-        if (store == nullptr) return;
-        const QRect whole = window.rect();
-        store->resize(whole.size());
-        store->beginPaint(whole);
-        window.render(store->paintDevice(), QPoint(), whole);
-        store->endPaint();
-    }
-
     FormWindow& windowFor(TForm& form) {
         std::unique_ptr<FormWindow>& window = windows_[&form];
         if (!window) {
@@ -252,7 +205,6 @@ private:
 
     DesktopLook desktopLook_;
     std::map<const TForm*, std::unique_ptr<FormWindow>> windows_;
-    std::vector<TForm*> toPrepare_;
     std::map<const TForm*, QEventLoop*> modalLoops_;
     std::vector<QEventLoop*> loops_;
     std::map<WaitHandle, std::unique_ptr<QSocketNotifier>> watches_;

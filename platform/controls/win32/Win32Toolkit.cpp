@@ -93,10 +93,6 @@ public:
         windows_.erase(&form);
     }
 
-    // A native window is built when it first shows: building it ahead would also read its
-    // lists' folders, which a hidden window leaves for when it shows.
-    void prepareForm(TForm& /*form*/) override {}
-
     void runEventLoop() override {
         runLoop([] { return false; });
     }

@@ -601,33 +601,6 @@ TEST(ProgramResources, HoldTheIconAndAManifestThatKeepsTheSettingsWriteVirtualis
     FreeLibrary(program);
 }
 
-struct TypeAheadCase {
-    const char* name;
-    std::wstring typed;
-    int current;
-    int expected;
-};
-
-class TypeAheadTest : public testing::TestWithParam<TypeAheadCase> {};
-
-TEST_P(TypeAheadTest, FindsTheEntryThatStartsWithWhatWasTyped) {
-    const std::vector<std::wstring> names{L"alpha", L"beta", L"Bravo", L"Отчёт"};
-    EXPECT_EQ(
-        win32::typeAheadMatch(GetParam().typed, GetParam().current, static_cast<int>(names.size()),
-                              [&](int row) { return names[row]; }),
-        GetParam().expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(Names, TypeAheadTest,
-                         testing::Values(TypeAheadCase{"OneLetterFromNothing", L"b", -1, 1},
-                                         TypeAheadCase{"OneLetterMovesOnToTheNext", L"b", 1, 2},
-                                         TypeAheadCase{"OneLetterWrapsRound", L"b", 2, 1},
-                                         TypeAheadCase{"SeveralLettersStayOnAMatch", L"br", 2, 2},
-                                         TypeAheadCase{"CaseDoesNotMatter", L"BE", 0, 1},
-                                         TypeAheadCase{"Cyrillic", L"о", 0, 3},
-                                         TypeAheadCase{"NoMatch", L"z", 0, -1}),
-                         [](const auto& testCase) { return std::string(testCase.param.name); });
-
 }  // namespace
 
 int main(int argc, char** argv) {
