@@ -1,11 +1,8 @@
 #include "platform/controls/qt/QtToolkit.h"
 
-#include <fontconfig/fontconfig.h>
-
 #include <QAccessible>
 #include <QApplication>
 #include <QEventLoop>
-#include <QFont>
 #include <QIcon>
 #include <QMessageBox>
 #include <QPushButton>
@@ -16,8 +13,6 @@
 #include <map>
 #include <memory>
 #include <stdexcept>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "platform/controls/Forms.h"
@@ -28,23 +23,6 @@
 #include "platform/controls/qt/SessionWatch.h"
 
 namespace {
-
-// A new QLineEdit lays out its empty text in the application's font before it takes its own,
-// which loads a face that no control shows. While a window is built, the application's font
-// is the controls' own, which their texts load anyway; the desktop's font comes back after,
-// for Qt's own windows: message boxes and menus.
-class ControlFontWhileBuilding {
-public:
-    ControlFontWhileBuilding() : desktopFont_(QApplication::font()) {
-        QApplication::setFont(toQFont(TFont{}));
-    }
-    ~ControlFontWhileBuilding() { QApplication::setFont(desktopFont_); }
-    ControlFontWhileBuilding(const ControlFontWhileBuilding&) = delete;
-    ControlFontWhileBuilding& operator=(const ControlFontWhileBuilding&) = delete;
-
-private:
-    QFont desktopFont_;
-};
 
 class QtToolkit final : public Toolkit {
 public:
@@ -128,10 +106,7 @@ public:
 private:
     FormWindow& windowFor(TForm& form) {
         std::unique_ptr<FormWindow>& window = windows_[&form];
-        if (!window) {
-            const ControlFontWhileBuilding controlFont;
-            window = std::make_unique<FormWindow>(form);
-        }
+        if (!window) window = std::make_unique<FormWindow>(form);
         return *window;
     }
 
@@ -221,28 +196,6 @@ int qtArgc = 1;
 char qtName[] = "quillfen";
 char* qtArgv[] = {qtName, nullptr};
 
-// Fontconfig reads its configuration, dozens of files, when it is first asked, and Qt asks when
-// the main window measures its first text. This reads it on another thread while Qt starts;
-// fontconfig lets any thread do so, and Qt then finds it done.
-class FontConfigurationWarmUp {
-public:
-    FontConfigurationWarmUp() {
-        try {
-            loader_ = std::thread([] { FcInit(); });
-        } catch (const std::system_error&) {
-            // No thread to be had: Qt reads it when it needs it.
-        }
-    }
-    ~FontConfigurationWarmUp() {
-        if (loader_.joinable()) loader_.join();
-    }
-    FontConfigurationWarmUp(const FontConfigurationWarmUp&) = delete;
-    FontConfigurationWarmUp& operator=(const FontConfigurationWarmUp&) = delete;
-
-private:
-    std::thread loader_;
-};
-
 }  // namespace
 
 // Members go in reverse: the toolkit with its windows, then Qt.
@@ -253,10 +206,8 @@ struct ToolkitSession::State {
 
 ToolkitSession::ToolkitSession() : state_(std::make_unique<State>()) {
     if (theQtToolkit != nullptr) throw std::logic_error("the Qt toolkit is in use already");
-    if (QApplication::instance() == nullptr) {
-        const FontConfigurationWarmUp fonts;
+    if (QApplication::instance() == nullptr)
         state_->startedQt = std::make_unique<QApplication>(qtArgc, qtArgv);
-    }
     state_->toolkit = std::make_unique<QtToolkit>();
     theQtToolkit = state_->toolkit.get();
     installToolkit(theQtToolkit);
