@@ -28,7 +28,7 @@
 
 #include "forms/Unit1.h"
 #include "forms/Unit2.h"
-#include "platform/controls/qt/QtStyling.h"
+#include "platform/controls/qt/ReadableColours.h"
 #include "tests/controls/WidgetLookup.h"
 #include "tests/support/FakeHost.h"
 #include "tests/support/FakeToolkit.h"

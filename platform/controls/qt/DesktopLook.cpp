@@ -5,7 +5,7 @@
 #include <QIcon>
 #include <QLibraryInfo>
 
-#include "platform/controls/qt/QtStyling.h"
+#include "platform/controls/qt/ReadableColours.h"
 
 namespace {
 
