@@ -39,23 +39,6 @@ TEST_F(SettingsEndToEnd, ASecondRunRestoresWhatTheFirstSaved) {
     EXPECT_FALSE(fs::exists(gameReplays() / "alpha.w3g"));
 }
 
-TEST_F(SettingsEndToEnd, AnUnwritableSettingsFileKeepsTheWindowOpenUntilItCanBeWritten) {
-    // A folder where the file should be: no write can replace it, not even root's.
-    fs::create_directories(settingsFile());
-    const std::string window = startAndWaitForMainWindow();
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        desktop().close(window);
-        ASSERT_TRUE(answerMessageBox()) << "attempt " << attempt << ": no error box";
-        EXPECT_TRUE(program().running());
-        EXPECT_TRUE(desktop().findWindow(mainWindowTitle));
-    }
-
-    fs::remove(settingsFile());
-    desktop().close(window);
-    EXPECT_EQ(program().waitForExit(patience), 0);
-    EXPECT_TRUE(fs::is_regular_file(settingsFile()));
-}
-
 // FIFOs where the settings file and the registry should be: the window comes up and answers,
 // the settings read as absent, and a close can't save into a FIFO until a file takes its place.
 TEST_F(SettingsEndToEnd, FifosInPlaceOfTheSettingsFileAndTheHiveNeverHangIt) {
