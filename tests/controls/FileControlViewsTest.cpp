@@ -151,6 +151,12 @@ TEST_F(FileControlViewsTest, RowsTheControlNoLongerHasShowNothing) {
     }
 }
 
+// Paints what the widgets have asked to repaint, as the event loop's next turn would.
+void deliverPendingPaints() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
 // What a widget is asked to paint, from the time it is made.
 class PaintedRegion : public QObject {
 public:
@@ -178,11 +184,11 @@ TEST_F(FileControlViewsTest, AnArrowKeyThatScrollsPaintsOnlyTheRowsItChanges) {
     QCursor::setPos(
         rows.mapToGlobal(fileView->visualRect(fileView->model()->index(0, 0)).center()));
     files->SetItemIndex(lastShown);
-    QTest::qWait(50);
+    deliverPendingPaints();
 
     const PaintedRegion region(rows);
     pressKey(*fileView, Qt::Key_Down);
-    QTest::qWait(50);
+    deliverPendingPaints();
 
     EXPECT_EQ(files->ItemIndex(), lastShown + 1);
     EXPECT_FALSE(region.painted.isEmpty());
@@ -200,14 +206,14 @@ TEST_F(FileControlViewsTest, ListsLookAndStayTheSameWhenTheirWindowIsNoLongerAct
     QApplication::setActiveWindow(window.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     folderView->setFocus();
-    QTest::qWait(50);
+    deliverPendingPaints();
     const PaintedRegion region(*fileView->viewport());
 
     QWidget other;
     other.show();
     QApplication::setActiveWindow(&other);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
-    QTest::qWait(50);
+    deliverPendingPaints();
 
     EXPECT_TRUE(region.painted.isEmpty());
     for (const QPalette::ColorRole role :
@@ -244,12 +250,12 @@ TEST_P(FocusChange, RepaintsOnlyTheCurrentRow) {
     QApplication::setActiveWindow(window.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     (move.takes ? folderView : fileView)->setFocus(move.reason);
-    QTest::qWait(50);
+    deliverPendingPaints();
     const PaintedRegion rows(*fileView->viewport());
     const PaintedRegion frame(*fileView);
 
     (move.takes ? fileView : folderView)->setFocus(move.reason);
-    QTest::qWait(50);
+    deliverPendingPaints();
 
     ASSERT_EQ(fileView->hasFocus(), move.takes);
     const QRect currentRow = fileView->visualRect(fileView->model()->index(1, 0));
