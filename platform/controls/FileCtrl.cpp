@@ -107,10 +107,9 @@ int TDriveComboBox::ItemIndex() const {
     return item == items_.end() ? -1 : static_cast<int>(item - items_.begin());
 }
 
+// SetDrive tells the view of each drive it shows on the way, the last being the folder list's.
 void TDriveComboBox::Pick(int row) {
     if (row >= 0 && row < static_cast<int>(items_.size())) SetDrive(items_[row].letter);
-    // The view shows the entry picked: it is to show the drive it got.
-    Changed(ControlChange::Selection);
 }
 
 void TDriveComboBox::Accept(ControlVisitor& visitor) { visitor.visit(*this); }

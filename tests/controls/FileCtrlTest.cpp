@@ -233,11 +233,13 @@ TEST_F(FileControlsTest, APickTheListsCannotFollowLeavesTheSelectorAtTheirDrive)
     MainBrowsing main;
     std::filesystem::remove_all(host.root() / "d");
     struct SelectionView : ControlView {
+        explicit SelectionView(const TDriveComboBox& control) : drives(control) {}
         void changed(ControlChange change) override {
-            if (change == ControlChange::Selection) ++selections;
+            if (change == ControlChange::Selection) shown = drives.ItemIndex();
         }
-        int selections = 0;
-    } view;
+        const TDriveComboBox& drives;
+        int shown = -1;
+    } view(*main.drives);
     main.drives->SetView(&view);
 
     main.drives->Pick(1);  // D, gone since the selector was made
@@ -246,7 +248,7 @@ TEST_F(FileControlsTest, APickTheListsCannotFollowLeavesTheSelectorAtTheirDrive)
     EXPECT_EQ(main.drives->Drive(), 'c');
     EXPECT_EQ(main.drives->ItemIndex(), 0);
     EXPECT_EQ(main.folders->Directory(), "C:\\Games");
-    EXPECT_GE(view.selections, 1);
+    EXPECT_EQ(view.shown, 0) << "the view was last told to show drive C";
 }
 
 TEST_F(FileControlsTest, OpeningTheDriveRootOfAnotherDriveShowsThatDrive) {

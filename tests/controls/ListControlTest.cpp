@@ -127,7 +127,10 @@ INSTANTIATE_TEST_SUITE_P(
                     TypeAheadCase{"TheSameLetterMovesOnToTheNextRow", {"B"}, 1, 2},
                     TypeAheadCase{"TheSameLetterWrapsRound", {"b"}, 2, 1},
                     TypeAheadCase{"LettersInARowSearchFromTheSelectedRow", {"b", "r"}, -1, 2},
-                    TypeAheadCase{"CyrillicWithoutRegardToCase", {"я", "р"}, -1, 5},
+                    TypeAheadCase{"ASmallLetterFindsACapital", {"a"}, -1, 0},
+                    TypeAheadCase{"CapitalsFindSmallLetters", {"B", "E"}, -1, 1},
+                    TypeAheadCase{"AnAccentedCapitalFindsItsName", {"é"}, -1, 3},
+                    TypeAheadCase{"CyrillicWithoutRegardToCase", {"Я", "р"}, -1, 5},
                     TypeAheadCase{"ALetterNoRowStartsWithSelectsNothing", {"z"}, -1, -1},
                     TypeAheadCase{"ALetterNoRowStartsWithKeepsTheSelection", {"z"}, 2, 2}),
     [](const testing::TestParamInfo<TypeAheadCase>& info) {
