@@ -20,6 +20,11 @@ namespace {
 
 using Names = std::vector<std::string>;
 
+Names operator+(Names names, const Names& more) {
+    names.insert(names.end(), more.begin(), more.end());
+    return names;
+}
+
 // The main window's browsing controls, linked as its design links them.
 class BrowsingForm : public TForm {
 public:
@@ -56,11 +61,14 @@ protected:
         application->CreateForm(form);
     }
 
-    // Shows the form on the scratch folder, its rows read.
-    void show() {
+    // Shows the form on the scratch folder, both lists' rows read.
+    void show(std::size_t files = 3) {
         form->Folders->SetDirectory(driver->folder());
         form->Show();
-        ASSERT_TRUE(driver->runEventsUntil([&] { return driver->rowsShown(*form->Files).size() == 3; }));
+        ASSERT_TRUE(driver->runEventsUntil([&] {
+            return driver->rowsShown(*form->Files).size() == files &&
+                   driver->rowsShown(*form->Folders) == pathLevels() + Names{"Sub", "Tools"};
+        }));
     }
 
     int levels() const { return static_cast<int>(pathLevels().size()); }
@@ -75,11 +83,6 @@ protected:
     testing_support::ScopedApplication application;
     BrowsingForm* form = nullptr;
 };
-
-Names operator+(Names names, const Names& more) {
-    names.insert(names.end(), more.begin(), more.end());
-    return names;
-}
 
 TEST_F(ListViewContract, ViewsShowTheListsRowsAndSelection) {
     show();
@@ -137,9 +140,7 @@ TEST_F(ListViewContract, KeysMoveTheSelectionFindNamesAndOpenAFolder) {
 TEST_F(ListViewContract, ANameTheListCutsShowsWholeInATooltip) {
     const std::string longName = "TwistedMeadows 2v2 final, game three.w3g";
     driver->writeFile(driver->folder() + '\\' + longName);
-    form->Folders->SetDirectory(driver->folder());
-    form->Show();
-    ASSERT_TRUE(driver->runEventsUntil([&] { return driver->rowsShown(*form->Files).size() == 4; }));
+    show(4);
 
     EXPECT_EQ(driver->tooltipOver(*form->Files, 3), longName);
     EXPECT_EQ(driver->tooltipOver(*form->Files, 0), "") << "a name that fits needs none";
@@ -185,14 +186,14 @@ TEST_F(FolderReadContract, RowsReadWithinThePatienceShowFromTheFirstPaint) {
     EXPECT_EQ(driver->rowsShown(*form->Folders), (pathLevels() + Names{"Sub", "Tools"}));
 }
 
-// Rows the read does not bring within the patience come through the event loop; meanwhile the
-// program's code sees the new folder already, and the views the path alone.
+// Rows the read does not bring within the patience come through the event loop, without the
+// program's code asking for them. (Whether a view first asks before the read ends is the
+// toolkit's timing; FileCtrlTest's LateRows shows the rows missing until then.)
 TEST_F(FolderReadContract, RowsReadLaterComeThroughTheEventLoop) {
     showWithPatience(std::chrono::milliseconds(0));
 
     form->Folders->SetDirectory(driver->folder());
 
-    EXPECT_EQ(driver->rowsShown(*form->Files), Names{});
     EXPECT_TRUE(driver->runEventsUntil(
         [&] { return driver->rowsShown(*form->Files) == Names{"alpha.w3g", "beta.w3g", "Gamma.w3g"}; }));
     EXPECT_TRUE(driver->runEventsUntil(
