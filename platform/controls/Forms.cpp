@@ -130,6 +130,9 @@ void TApplication::Run() {
     if (mainForm_ == nullptr || terminated_) return;
     mainForm_->Show();
     if (terminated_) return;
+    for (TForm* form : forms_) {
+        if (form != mainForm_) toolkit().prepareForm(*form);
+    }
     toolkit().runEventLoop();
 }
 

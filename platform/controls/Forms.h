@@ -88,9 +88,9 @@ public:
     }
     TForm* MainForm() const { return mainForm_; }
 
-    // Shows the main form and runs the event loop until the main form closes or the
-    // application ends otherwise (Terminate). The other forms' windows are built when they
-    // first show.
+    // Shows the main form, lets the toolkit prepare the other forms while the user has not yet
+    // asked for them, and runs the event loop until the main form closes or the application
+    // ends otherwise (Terminate).
     void Run();
     // Marks the application as ending and ends the event loop; no form is closed. The
     // main form's close calls it, and so does the end of the desktop session.

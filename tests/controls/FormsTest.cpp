@@ -107,8 +107,8 @@ TEST_F(FormsTest, RunShowsOnlyTheMainFormAndClosingItEndsTheLoop) {
     EXPECT_EQ(toolkit.eventLoopRuns, 1);
 }
 
-// Only the main window shows; the others wait until the program shows them.
-TEST_F(FormsTest, RunShowsOnlyTheMainForm) {
+// The other windows are prepared once the main window shows, hidden; one freed before is not.
+TEST_F(FormsTest, RunPreparesTheOtherFormsAfterShowingTheMainForm) {
     TForm* main = nullptr;
     TForm* chooser = nullptr;
     TForm* freed = nullptr;
@@ -119,6 +119,7 @@ TEST_F(FormsTest, RunShowsOnlyTheMainForm) {
     application->CreateForm(other);
     delete freed;
     toolkit.whileRunning = [&] {
+        EXPECT_EQ(toolkit.prepared, (std::vector<TForm*>{chooser, other}));
         EXPECT_EQ(toolkit.shown, std::vector<TForm*>{main});
         EXPECT_FALSE(chooser->Visible());
     };
@@ -206,6 +207,7 @@ TEST_F(FormsTest, AnApplicationEndedBeforeRunShowsNothing) {
     application->Run();
 
     EXPECT_TRUE(toolkit.shown.empty());
+    EXPECT_TRUE(toolkit.prepared.empty());
     EXPECT_EQ(toolkit.eventLoopRuns, 0);
 }
 

@@ -337,22 +337,22 @@ QStringList rowsOf(const QListView& list) {
     return rows;
 }
 
-class ChooserOpening : public FormWindows {
+class PreparedChooser : public FormWindows {
 protected:
-    ChooserOpening() {
+    PreparedChooser() {
         std::filesystem::create_directories(host.driveC() / "Replays" / "Picked" / "Sub");
         application->CreateForm(Form1);
         application->CreateForm(Form2);
     }
 
-    // Runs the program until `whileRunning` has run, once the main window is usable; then
-    // closes the main window.
+    // Runs the program until `whileRunning` has run, once the main window is usable and the
+    // chooser's window is there; then closes the main window.
     void run(const std::function<void()>& whileRunning) {
         QTimer::singleShot(0, [&] {
-            const bool usable =
-                QTest::qWaitFor([] { return !Form1->Edit1->Text().empty(); }, 5000);
-            EXPECT_TRUE(usable) << "the main window did not become usable";
-            if (usable) whileRunning();
+            const bool prepared = QTest::qWaitFor(
+                [] { return !Form1->Edit1->Text().empty() && findView(*Form2) != nullptr; }, 5000);
+            EXPECT_TRUE(prepared) << "the chooser was not built while the program waited";
+            if (prepared) whileRunning();
             findView(*Form1)->close();
         });
         application->Run();
@@ -381,11 +381,28 @@ protected:
     }
 };
 
-// The chooser's list is read as it opens: a folder made after the start is among its rows.
-TEST_F(ChooserOpening, ShowsTheFoldersMadeSinceTheStart) {
+// Built, styled, given its native window and owner and its list's rows, but never shown.
+TEST_F(PreparedChooser, IsBuiltHiddenWhileTheProgramWaits) {
+    run([] {
+        QWidget* window = findView(*Form2);
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_FALSE(Form2->Visible());
+        ASSERT_NE(window->windowHandle(), nullptr) << "the native window is made";
+        EXPECT_FALSE(window->windowHandle()->isVisible());
+        EXPECT_FALSE(window->windowHandle()->isExposed());
+        EXPECT_EQ(window->windowHandle()->transientParent(), findView(*Form1)->windowHandle());
+        const auto* list = findView<QListView>(*Form2->DirectoryListBox1);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return rowsOf(*list).contains("Picked"); }, 5000))
+            << rowsOf(*list).join('|').toStdString();
+    });
+}
+
+// Its rows were read while it was hidden: a folder made since is among them when it opens.
+TEST_F(PreparedChooser, OpensWithTheFoldersMadeWhileItWasHidden) {
     ChooserSeen seen;
     run([&] {
-        EXPECT_EQ(findView(*Form2), nullptr) << "no window for the chooser before it opens";
+        const auto* list = findView<QListView>(*Form2->DirectoryListBox1);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return rowsOf(*list).contains("Picked"); }, 5000));
         std::filesystem::create_directory(host.driveC() / "Replays" / "Made later");
         seen = openChooser();
     });
@@ -395,7 +412,7 @@ TEST_F(ChooserOpening, ShowsTheFoldersMadeSinceTheStart) {
 
 // The chooser's folder moved while it was hidden, and the main window's too: it opens on its
 // own folder, read as it shows.
-TEST_F(ChooserOpening, OpensCentredAndModalOnItsFolderAsItIsWhenItShows) {
+TEST_F(PreparedChooser, OpensCentredAndModalOnItsFolderAsItIsWhenItShows) {
     ChooserSeen seen;
     run([&] {
         Form1->DirectoryListBox1->SetDirectory("C:\\");

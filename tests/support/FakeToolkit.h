@@ -40,6 +40,7 @@ public:
     }
     void endModal(TForm& form) override { endedModal.push_back(&form); }
     void formDestroyed(TForm& form) override { destroyed.push_back(&form); }
+    void prepareForm(TForm& form) override { prepared.push_back(&form); }
     void runEventLoop() override {
         ++eventLoopRuns;
         if (whileRunning) whileRunning();
@@ -84,7 +85,7 @@ public:
     std::function<void()> whileRunning;
     std::function<void(TForm&)> whileModal;
 
-    std::vector<TForm*> shown, hidden, shownModally, endedModal, destroyed;
+    std::vector<TForm*> shown, hidden, shownModally, endedModal, destroyed, prepared;
     std::vector<Box> boxes;
     std::map<WaitHandle, std::function<void()>> watched;
     int eventLoopRuns = 0;

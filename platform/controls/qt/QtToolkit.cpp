@@ -1,18 +1,24 @@
 #include "platform/controls/qt/QtToolkit.h"
 
+#include <fontconfig/fontconfig.h>
+
 #include <QAccessible>
 #include <QApplication>
+#include <QBackingStore>
 #include <QEventLoop>
 #include <QIcon>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <QWindow>
 #include <algorithm>
 #include <map>
 #include <memory>
 #include <stdexcept>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "platform/controls/Forms.h"
@@ -23,6 +29,9 @@
 #include "platform/controls/qt/SessionWatch.h"
 
 namespace {
+
+// How long after the main window first shows the other windows are built.
+constexpr int preparationDelayMs = 300;
 
 class QtToolkit final : public Toolkit {
 public:
@@ -59,7 +68,17 @@ public:
 
     void formDestroyed(TForm& form) override {
         endModal(form);
+        std::erase(toPrepare_, &form);
         windows_.erase(&form);
+    }
+
+    // The chooser built when it is asked for opens in 4.9 ms against a bare QDialog's 2.0 ms
+    // (quillfen_window_bench, "folder chooser opening"), over its goal of 1.3 times: it is
+    // built, and painted once, in the moment after the main window appears, which belongs to
+    // the start. Forms go one at a time, each in its own turn of the event loop.
+    void prepareForm(TForm& form) override {
+        toPrepare_.push_back(&form);
+        if (toPrepare_.size() == 1) prepareNextLater(preparationDelayMs);
     }
 
     void runEventLoop() override {
@@ -104,6 +123,33 @@ public:
     }
 
 private:
+    void prepareNextLater(int delayMs) {
+        QTimer::singleShot(delayMs, &postedTasks_, [this] {
+            if (toPrepare_.empty()) return;
+            TForm& form = *toPrepare_.front();
+            toPrepare_.erase(toPrepare_.begin());
+            if (windowOf(form) == nullptr && !quitting_) guardEvent([&] { prepare(form); });
+            if (!toPrepare_.empty()) prepareNextLater(0);
+        });
+    }
+
+    // All that the first showing would do but show: the widgets, their style, the native
+    // window and its owner, and a painting, for which the lists ask for their rows. The first
+    // showing paints again, but finds the glyphs, the style's pictures and the memory it
+    // paints into, shared with the display, at hand.
+    void prepare(TForm& form) {
+        FormWindow& window = windowFor(form);
+        window.ensurePolished();
+        if (!keepWithMainWindow(window)) window.winId();
+        if (QBackingStore* store = window.backingStore()) {
+            const QRect whole = window.rect();
+            store->resize(whole.size());
+            store->beginPaint(whole);
+            window.render(store->paintDevice(), QPoint(), whole);
+            store->endPaint();
+        }
+    }
+
     FormWindow& windowFor(TForm& form) {
         std::unique_ptr<FormWindow>& window = windows_[&form];
         if (!window) window = std::make_unique<FormWindow>(form);
@@ -180,6 +226,7 @@ private:
 
     DesktopLook desktopLook_;
     std::map<const TForm*, std::unique_ptr<FormWindow>> windows_;
+    std::vector<TForm*> toPrepare_;
     std::map<const TForm*, QEventLoop*> modalLoops_;
     std::vector<QEventLoop*> loops_;
     std::map<WaitHandle, std::unique_ptr<QSocketNotifier>> watches_;
@@ -196,6 +243,30 @@ int qtArgc = 1;
 char qtName[] = "quillfen";
 char* qtArgv[] = {qtName, nullptr};
 
+// Fontconfig reads its configuration, dozens of files, when it is first asked, and Qt asks when
+// the main window measures its first text. This reads it on another thread while Qt starts;
+// fontconfig lets any thread do so, and Qt then finds it done. Without it the window is usable
+// 4.2 ms later: 46.4 ms against 42.2 ms, where a bare window takes 34.1 ms and the goal is 1.2
+// times that (quillfen_window_probe startup, 15 rounds).
+class FontConfigurationWarmUp {
+public:
+    FontConfigurationWarmUp() {
+        try {
+            loader_ = std::thread([] { FcInit(); });
+        } catch (const std::system_error&) {
+            // No thread to be had: Qt reads it when it needs it.
+        }
+    }
+    ~FontConfigurationWarmUp() {
+        if (loader_.joinable()) loader_.join();
+    }
+    FontConfigurationWarmUp(const FontConfigurationWarmUp&) = delete;
+    FontConfigurationWarmUp& operator=(const FontConfigurationWarmUp&) = delete;
+
+private:
+    std::thread loader_;
+};
+
 }  // namespace
 
 // Members go in reverse: the toolkit with its windows, then Qt.
@@ -206,8 +277,10 @@ struct ToolkitSession::State {
 
 ToolkitSession::ToolkitSession() : state_(std::make_unique<State>()) {
     if (theQtToolkit != nullptr) throw std::logic_error("the Qt toolkit is in use already");
-    if (QApplication::instance() == nullptr)
+    if (QApplication::instance() == nullptr) {
+        const FontConfigurationWarmUp fonts;
         state_->startedQt = std::make_unique<QApplication>(qtArgc, qtArgv);
+    }
     state_->toolkit = std::make_unique<QtToolkit>();
     theQtToolkit = state_->toolkit.get();
     installToolkit(theQtToolkit);

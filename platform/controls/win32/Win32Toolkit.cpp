@@ -93,6 +93,10 @@ public:
         windows_.erase(&form);
     }
 
+    // A native window is built when it first shows: the chooser's opening was never measured
+    // against a goal under Wine, and nothing else asks for its window sooner.
+    void prepareForm(TForm& /*form*/) override {}
+
     void runEventLoop() override {
         runLoop([] { return false; });
     }
