@@ -68,7 +68,9 @@ bool FolderRead::startWithin(std::chrono::milliseconds patience) {
             return false;
         }
     }
-    if (patience <= std::chrono::milliseconds::zero()) return state_ == State::Done;
+    // The two lists of a folder wait for its read once between them.
+    if (waited_ || patience <= std::chrono::milliseconds::zero()) return state_ == State::Done;
+    waited_ = true;
     return done_.wait_for(lock, patience, [this] { return state_ == State::Done; });
 }
 

@@ -48,7 +48,8 @@ public:
     void forgetSubfolders();
     void forgetFiles();
 
-    // For a view: starts the read on a worker and waits up to `patience`; true when it ended.
+    // For a view: starts the read on a worker and waits up to `patience`, the first time a view
+    // asks; true when it has ended.
     bool startWithin(std::chrono::milliseconds patience);
     bool ended() const;
     bool running() const;
@@ -68,6 +69,7 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable done_;
     State state_ = State::Open;
+    bool waited_ = false;
     bool subfoldersWanted_ = false;
     std::optional<std::string> mask_;  // none: no files wanted
     sys::FolderContents contents_;
