@@ -232,7 +232,7 @@ int main(int argc, char** argv) {
         {"start-up, small folder / bare window",
          in(fixtures.bareHome(), fixtures.small(), {"startup", smallReplays}),
          in(fixtures.bareHome(), fixtures.small(), {"bare-startup"}),
-         {"shown", "usable"}},
+         {"shown", "usable", "memory"}},
         {"arrow key in the file list / QListWidget",
          in(fixtures.bareHome(), fixtures.big() / "replays", {"keys", "50", replays}),
          in(fixtures.bareHome(), fixtures.big() / "replays", {"listwidget-keys", "50"}),

@@ -285,8 +285,9 @@ constexpr int personsClickMs = 500;
             if (found.isEmpty()) return;
             start = now();
             heartbeat.reset();
-            // What the view's double click reports.
-            emit folders->doubleClicked(found.front());
+            folders->scrollTo(found.front());
+            QTest::mouseDClick(folders->viewport(), Qt::LeftButton, {},
+                               folders->visualRect(found.front()).center());
         };
     });
 }

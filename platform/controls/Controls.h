@@ -6,8 +6,9 @@
 #include <vector>
 
 // The base of every component, control and window. Each control keeps its whole state here,
-// in plain C++; a toolkit (Qt now, native Win32 controls later) shows that state through a
-// ControlView and reports the user's input back by calling the control's methods.
+// in plain C++; a toolkit (Qt widgets on Linux, native Win32 controls on Windows) shows that
+// state through a ControlView and reports the user's input back by calling the control's
+// methods. A list's behaviour, what each key and click does, is its control's (ListControl.h).
 
 class TObject {
 public:

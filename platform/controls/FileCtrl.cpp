@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/controls/FolderRead.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/controls/Toolkit.h"
 #include "platform/system/CurrentFolder.h"
@@ -106,6 +107,11 @@ int TDriveComboBox::ItemIndex() const {
     return item == items_.end() ? -1 : static_cast<int>(item - items_.begin());
 }
 
+// SetDrive tells the view of each drive it shows on the way, the last being the folder list's.
+void TDriveComboBox::Pick(int row) {
+    if (row >= 0 && row < static_cast<int>(items_.size())) SetDrive(items_[row].letter);
+}
+
 void TDriveComboBox::Accept(ControlVisitor& visitor) { visitor.visit(*this); }
 
 void TDriveComboBox::showDrive(char letter) {
@@ -117,8 +123,7 @@ void TDriveComboBox::showDrive(char letter) {
 // ---- TDirectoryListBox ----
 
 TDirectoryListBox::TDirectoryListBox(TComponent* owner, TWinControl* parent)
-    : TWinControl(owner, parent), directory_(sys::currentFolder()) {
-    SetColor(TColor::clWindow);
+    : TListControl(owner, parent), directory_(sys::currentFolder()) {
     readItems();
     follower_.follow(directory_);
 }
@@ -126,6 +131,7 @@ TDirectoryListBox::TDirectoryListBox(TComponent* owner, TWinControl* parent)
 TDirectoryListBox::~TDirectoryListBox() {
     if (driveCombo_) driveCombo_->dirList_ = nullptr;
     SetFileList(nullptr);
+    if (read_) read_->forgetSubfolders();
 }
 
 const std::string& TDirectoryListBox::Directory() const { return directory_; }
@@ -167,20 +173,8 @@ void TDirectoryListBox::SetFileList(TFileListBox* list) {
     }
 }
 
-int TDirectoryListBox::ItemHeight() const { return itemHeight_; }
-
-void TDirectoryListBox::SetItemHeight(int height) {
-    itemHeight_ = height;
-    Changed();
-}
-
 const std::vector<TDirectoryListBox::Item>& TDirectoryListBox::Items() const {
-    subfolders_.names();
-    return items_;
-}
-
-const std::vector<TDirectoryListBox::Item>& TDirectoryListBox::ShownItems() const {
-    subfolders_.namesSoFar();
+    if (!taken_) subfoldersArrived();
     return items_;
 }
 
@@ -192,10 +186,14 @@ std::string TDirectoryListBox::ItemPath(int index) const {
     return path;
 }
 
+int TDirectoryListBox::ItemIndex() const {
+    if (reselect_) Items();
+    return SelectedRow();
+}
+
 void TDirectoryListBox::SetItemIndex(int index) {
-    if (index == itemIndex_ || index < -1 || index >= static_cast<int>(Items().size())) return;
-    itemIndex_ = index;
-    Changed(ControlChange::Selection);
+    if (index < -1 || index >= static_cast<int>(Items().size())) return;
+    selectRow(index);
 }
 
 void TDirectoryListBox::OpenItem(int index) {
@@ -203,49 +201,55 @@ void TDirectoryListBox::OpenItem(int index) {
     SetDirectory(ItemPath(index));
 }
 
-// Read at once, so that the selection is found again among the new entries. A subfolder can
-// be selected only once the subfolders are read, so the entry selected is at hand without
-// waiting for a read that is about to be dropped.
+// A level of the path stays selected; a subfolder is found again by its name once the new
+// subfolders are taken.
 void TDirectoryListBox::Update() {
-    const int selected = itemIndex_;
-    const Item before = selected >= 0 ? items_[selected] : Item{};
+    const int selected = SelectedRow();
+    reselect_.reset();
+    if (selected >= 0 && !items_[selected].open) reselect_ = items_[selected].name;
     readItems();
-    const std::vector<Item>& items = Items();
-    // A level of the path stays where it was; a subfolder is found again by its name, and
-    // when it is gone the current folder is selected.
-    if (selected >= 0 && before.open) {
-        itemIndex_ = selected;
-    } else if (selected >= 0) {
-        const auto found = std::find_if(items.begin(), items.end(), [&](const Item& item) {
-            return !item.open && item.name == before.name;
-        });
-        if (found != items.end()) itemIndex_ = static_cast<int>(found - items.begin());
+    if (selected >= 0 && items_[selected].open) rowsReplaced(selected);
+    Changed(ControlChange::Contents);
+}
+
+int TDirectoryListBox::RowCount() const {
+    if (!taken_ && !waited_) {
+        waited_ = true;
+        if (read_->startWithin(readPatience())) takeSubfolders();
     }
-    Changed(ControlChange::Selection);
+    return static_cast<int>(items_.size());
+}
+
+ListRow TDirectoryListBox::Row(int row) const {
+    const Item& item = items_.at(row);
+    return {item.name, item.open ? RowPicture::OpenFolder : RowPicture::ClosedFolder,
+            item.level * levelIndent};
 }
 
 void TDirectoryListBox::Accept(ControlVisitor& visitor) { visitor.visit(*this); }
 
+// The file list joins the new read before either list's view asks for its rows.
 void TDirectoryListBox::moveTo(const std::string& folder, bool driveFollows) {
     if (folder == directory_ || !sys::setCurrentFolder(folder)) return;
     directory_ = folder;
+    reselect_.reset();
     readItems();
     follower_.follow(directory_);
-    Changed(ControlChange::Contents);
     if (fileList_) fileList_->SetDirectory(directory_);
+    Changed(ControlChange::Contents);
     if (driveCombo_ && driveFollows) driveCombo_->showDrive(sys::driveLetterOf(directory_));
 }
 
-// The levels are known from the path; the subfolders are read when wanted.
+// The levels are known from the path, and the current folder's is selected; the subfolders
+// come from a read.
 void TDirectoryListBox::readItems() {
+    if (read_) read_->forgetSubfolders();
+    left_.keep(std::move(read_));
     items_.clear();
-    itemIndex_ = -1;
-    if (read_) read_->wantSubfolders(false);
-    read_ = nullptr;
-    if (directory_.size() < 3) {
-        subfolders_.reset([] { return std::vector<std::string>(); });
-        return;
-    }
+    rowsReplaced();
+    taken_ = directory_.size() < 3;
+    waited_ = false;
+    if (taken_) return;
     items_.push_back({directory_.substr(0, 3), 0, true});
     std::size_t start = 3;
     while (start < directory_.size()) {
@@ -254,31 +258,45 @@ void TDirectoryListBox::readItems() {
             {directory_.substr(start, end - start), static_cast<int>(items_.size()), true});
         start = end + 1;
     }
-    itemIndex_ = static_cast<int>(items_.size()) - 1;
-    read_ = readToJoin(directory_, fileList_ ? fileList_->read_ : nullptr,
-                       [](FolderRead& read) { return read.wantSubfolders(true); });
-    subfolders_.reset([read = read_] { return read->takeSubfolders(); });
+    rowsReplaced(static_cast<int>(items_.size()) - 1);
+    read_ = readToJoin(directory_, fileList_ ? fileList_->read_ : nullptr, [this](FolderRead& read) {
+        return read.wantSubfolders([this] { subfoldersArrived(); });
+    });
 }
 
 // Each subfolder sits one level below the last of the path.
-void TDirectoryListBox::subfoldersArrived() const {
+void TDirectoryListBox::takeSubfolders() const {
+    taken_ = true;
     const int subfolderLevel = static_cast<int>(items_.size());
-    for (const std::string& name : subfolders_.names())
-        items_.push_back({name, subfolderLevel, false});
+    for (std::string& name : read_->takeSubfolders())
+        items_.push_back({std::move(name), subfolderLevel, false});
+    if (reselect_) {
+        const auto found = std::find_if(items_.begin(), items_.end(), [&](const Item& item) {
+            return !item.open && item.name == *reselect_;
+        });
+        rowsReplaced(found != items_.end() ? static_cast<int>(found - items_.begin())
+                                           : subfolderLevel - 1);
+        reselect_.reset();
+    }
+}
+
+void TDirectoryListBox::subfoldersArrived() const {
+    if (taken_) return;
+    takeSubfolders();
     Changed(ControlChange::Contents);
 }
 
 // ---- TFileListBox ----
 
 TFileListBox::TFileListBox(TComponent* owner, TWinControl* parent)
-    : TWinControl(owner, parent), directory_(sys::currentFolder()) {
-    SetColor(TColor::clWindow);
+    : TListControl(owner, parent), directory_(sys::currentFolder()) {
     readItems();
     follower_.follow(directory_);
 }
 
 TFileListBox::~TFileListBox() {
     if (dirList_) dirList_->SetFileList(nullptr);
+    if (read_) read_->forgetFiles();
 }
 
 const std::string& TFileListBox::Directory() const { return directory_; }
@@ -288,7 +306,7 @@ void TFileListBox::SetDirectory(const std::string& directory) {
     const std::string folder = sys::fullPath(directory);
     if (folder.empty() || folder == directory_ || !sys::setCurrentFolder(folder)) return;
     directory_ = folder;
-    itemIndex_ = -1;
+    reselect_.reset();
     readItems();
     follower_.follow(directory_);
     Changed(ControlChange::Contents);
@@ -300,14 +318,15 @@ const std::string& TFileListBox::Mask() const { return mask_; }
 void TFileListBox::SetMask(const std::string& mask) {
     if (mask == mask_) return;
     mask_ = mask;
-    itemIndex_ = -1;
+    reselect_.reset();
     readItems();
     Changed(ControlChange::Contents);
     updateEdit();
 }
 
 std::string TFileListBox::FileName() const {
-    return itemIndex_ < 0 ? std::string() : joinPath(directory_, Items()[itemIndex_]);
+    const int selected = ItemIndex();
+    return selected < 0 ? std::string() : joinPath(directory_, names_[selected]);
 }
 
 void TFileListBox::SetFileName(const std::string& path) {
@@ -332,32 +351,41 @@ void TFileListBox::SetFileEdit(TEdit* edit) {
     updateEdit();
 }
 
-int TFileListBox::ItemHeight() const { return itemHeight_; }
+const std::vector<std::string>& TFileListBox::Items() const {
+    if (!taken_) filesArrived();
+    return names_;
+}
 
-void TFileListBox::SetItemHeight(int height) {
-    itemHeight_ = height;
-    Changed();
+// Nothing is selected after a change until the names are taken, except the file Update()
+// finds again.
+int TFileListBox::ItemIndex() const {
+    if (reselect_) Items();
+    return SelectedRow();
 }
 
 void TFileListBox::SetItemIndex(int index) {
-    if (index == itemIndex_ || index < -1 || index >= static_cast<int>(Items().size())) return;
-    itemIndex_ = index;
-    Changed(ControlChange::Selection);
-    updateEdit();
+    if (index < -1 || index >= static_cast<int>(Items().size())) return;
+    if (selectRow(index)) updateEdit();
 }
 
-// Read at once, so that the selected file is found again among the new names.
+// The names shown stay until the new ones are taken, and the selected file is found again
+// among them by its name.
 void TFileListBox::Update() {
-    const std::string selected = itemIndex_ < 0 ? std::string() : Items()[itemIndex_];
-    itemIndex_ = -1;
+    const int selected = SelectedRow();
+    reselect_ = selected >= 0 ? std::optional(names_[selected]) : std::nullopt;
     readItems();
-    const std::vector<std::string>& items = Items();
-    const auto found = std::find(items.begin(), items.end(), selected);
-    if (!selected.empty() && found != items.end())
-        itemIndex_ = static_cast<int>(found - items.begin());
-    Changed(ControlChange::Selection);
-    updateEdit();
+    Changed(ControlChange::Contents);
 }
+
+int TFileListBox::RowCount() const {
+    if (!taken_ && !waited_) {
+        waited_ = true;
+        if (read_->startWithin(readPatience())) takeFiles();
+    }
+    return static_cast<int>(names_.size());
+}
+
+ListRow TFileListBox::Row(int row) const { return {names_.at(row), RowPicture::File, 0}; }
 
 void TFileListBox::Accept(ControlVisitor& visitor) { visitor.visit(*this); }
 
@@ -376,7 +404,7 @@ void TFileListBox::moveListsTo(const std::string& folder) {
 
 // Lists linked before either has read their folder share its read.
 void TFileListBox::shareRead() {
-    if (read_ && !read_->started()) readItems();
+    if (!read_->running() && !read_->ended()) readItems();
 }
 
 void TFileListBox::selectExistingFile(const std::string& path) {
@@ -389,15 +417,41 @@ void TFileListBox::selectExistingFile(const std::string& path) {
     if (item != items.end()) SetItemIndex(static_cast<int>(item - items.begin()));
 }
 
+// A change of folder or mask empties the list at once; Update() keeps the names shown.
 void TFileListBox::readItems() {
-    if (read_) read_->wantFiles(std::nullopt);
-    read_ = readToJoin(directory_, dirList_ ? dirList_->read_ : nullptr,
-                       [this](FolderRead& read) { return read.wantFiles(mask_); });
-    files_.reset([read = read_] { return read->takeFiles(); });
+    if (read_) read_->forgetFiles();
+    left_.keep(std::move(read_));
+    if (!reselect_) {
+        names_.clear();
+        rowsReplaced();
+    }
+    taken_ = false;
+    waited_ = false;
+    read_ = readToJoin(directory_, dirList_ ? dirList_->read_ : nullptr, [this](FolderRead& read) {
+        return read.wantFiles(mask_, [this] { filesArrived(); });
+    });
 }
 
-void TFileListBox::updateEdit() {
-    if (fileEdit_) fileEdit_->SetText(itemIndex_ < 0 ? mask_ : Items()[itemIndex_]);
+void TFileListBox::takeFiles() const {
+    taken_ = true;
+    names_ = read_->takeFiles();
+    rowsReplaced();
+    if (reselect_) {
+        const auto found = std::find(names_.begin(), names_.end(), *reselect_);
+        if (found != names_.end()) rowsReplaced(static_cast<int>(found - names_.begin()));
+        reselect_.reset();
+    }
+    updateEdit();
+}
+
+void TFileListBox::filesArrived() const {
+    if (taken_) return;
+    takeFiles();
+    Changed(ControlChange::Contents);
+}
+
+void TFileListBox::updateEdit() const {
+    if (fileEdit_) fileEdit_->SetText(SelectedRow() < 0 ? mask_ : names_[SelectedRow()]);
 }
 
 namespace {
@@ -421,8 +475,3 @@ void rereadFileControls(const TWinControl& parent) {
         [](TFileListBox& files) { files.Update(); });
 }
 
-void readFileControlsAhead(const TWinControl& parent) {
-    forEachFileControl(
-        parent, [](TDirectoryListBox& folders) { folders.ReadAhead(); },
-        [](TFileListBox& files) { files.ReadAhead(); });
-}

@@ -1,13 +1,14 @@
 #pragma once
 
-#include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/controls/Controls.h"
-#include "platform/controls/FolderNames.h"
+#include "platform/controls/FolderRead.h"
+#include "platform/controls/ListControl.h"
 #include "platform/system/Drives.h"
 
 namespace sys {
@@ -39,7 +40,8 @@ private:
 };
 
 // Lists the system's drives; picking one sends the linked folder list to that drive's current
-// folder, and it shows the drive of the folder the linked list moves to.
+// folder, and it shows the drive of the folder the linked list moves to. The toolkit's own
+// drop-down list takes the keys and reports a pick.
 class TDriveComboBox : public TWinControl {
 public:
     struct Item {
@@ -52,8 +54,7 @@ public:
     ~TDriveComboBox() override;
 
     char Drive() const;  // lower case
-    // Also what the toolkit calls when the user picks a drive; a drive that is not listed
-    // changes nothing.
+    // A drive that is not listed changes nothing.
     void SetDrive(char letter);
     TDirectoryListBox* DirList() const;
     void SetDirList(TDirectoryListBox* list);
@@ -62,6 +63,9 @@ public:
     const std::vector<Item>& Items() const { return items_; }
     // The entry of Drive(), or -1 when it is not listed.
     int ItemIndex() const;
+    // The user picked entry `row`. The view shows ItemIndex() after it, which is the drive
+    // the folder list could move to, whether or not it was the one picked.
+    void Pick(int row);
 
     void Accept(ControlVisitor& visitor) override;
 
@@ -74,14 +78,17 @@ private:
     TDirectoryListBox* dirList_ = nullptr;
 };
 
-// The path of its folder from the drive root down, then the folder's subfolders.
-class TDirectoryListBox : public TWinControl {
+// The path of its folder from the drive root down, then the folder's subfolders. How its
+// subfolders are read: FolderRead.h.
+class TDirectoryListBox : public TListControl {
 public:
     struct Item {
         std::string name;  // "C:\" for the drive root
         int level;         // 0 for the drive root
         bool open;         // a level of the current folder's path, not a subfolder
     };
+    // How far each level is indented, in pixels.
+    static constexpr int levelIndent = 8;
 
     TDirectoryListBox(TComponent* owner, TWinControl* parent);
     ~TDirectoryListBox() override;
@@ -90,52 +97,52 @@ public:
     void SetDirectory(const std::string& directory);
     TFileListBox* FileList() const;
     void SetFileList(TFileListBox* list);
-    int ItemHeight() const;
-    void SetItemHeight(int height);
 
-    // The path's levels, then the subfolders, read now if they are not yet.
+    // The path's levels, then the subfolders.
     const std::vector<Item>& Items() const;
-    // For a view: the entries without waiting for the subfolders, which come later, as a
-    // change of the contents, when they are read in the background.
-    const std::vector<Item>& ShownItems() const;
     // The full path of an entry.
     std::string ItemPath(int index) const;
     // The selected entry; the current folder's after every move. A single click selects.
-    int ItemIndex() const { return itemIndex_; }
+    int ItemIndex() const;
     void SetItemIndex(int index);
     // What a double click or the Enter key does: makes the entry the current folder.
     void OpenItem(int index);
     // Reads the subfolders again, keeping the selected entry by its name.
     void Update();
-    // For a window about to be built: starts reading the subfolders in the background.
-    void ReadAhead() const { subfolders_.readAhead(); }
-    // For a view about to show: the subfolders are there when they can be read in the
-    // background within `patience`.
-    void ReadWithin(std::chrono::milliseconds patience) const { subfolders_.readWithin(patience); }
 
+    int RowCount() const override;
+    ListRow Row(int row) const override;
     void Accept(ControlVisitor& visitor) override;
+
+protected:
+    void rowOpened(int row) override { OpenItem(row); }
 
 private:
     friend class TDriveComboBox;
     friend class TFileListBox;
     void moveTo(const std::string& folder, bool driveFollows);
     void readItems();
+    void takeSubfolders() const;
     void subfoldersArrived() const;
 
     std::string directory_;
-    mutable std::vector<Item> items_;  // the levels, and the subfolders once read
-    int itemIndex_ = -1;
+    mutable std::vector<Item> items_;  // the levels, and the subfolders once taken
     TDriveComboBox* driveCombo_ = nullptr;
     TFileListBox* fileList_ = nullptr;
-    int itemHeight_ = 16;
     // The read the subfolders come from, which the linked file list may share.
+    // Taking a read's part changes the rows, which the accessors that wait for it do.
     std::shared_ptr<FolderRead> read_;
+    mutable bool taken_ = false;
+    mutable bool waited_ = false;
+    // A subfolder selected before Update(), to select again among the new ones.
+    mutable std::optional<std::string> reselect_;
+    LeftReads left_;
     FolderFollower follower_{[this] { Update(); }};
-    FolderNames subfolders_{[this] { subfoldersArrived(); }};
 };
 
-// The ordinary files of a folder that match the mask; at most one selected.
-class TFileListBox : public TWinControl {
+// The ordinary files of a folder that match the mask; at most one selected. How its names are
+// read: FolderRead.h.
+class TFileListBox : public TListControl {
 public:
     TFileListBox(TComponent* owner, TWinControl* parent);
     ~TFileListBox() override;
@@ -151,29 +158,22 @@ public:
     void SetFileName(const std::string& path);
     TEdit* FileEdit() const;
     void SetFileEdit(TEdit* edit);
-    int ItemHeight() const;
-    void SetItemHeight(int height);
 
-    // File names without folder, sorted; read now if they are not yet.
-    const std::vector<std::string>& Items() const { return files_.names(); }
-    // For a view: the names read so far, none while a read runs in the background; they come
-    // as a change of the contents.
-    const std::vector<std::string>& ShownItems() const { return files_.namesSoFar(); }
-    // The selected entry, or -1. Also what the toolkit calls when the user selects a file.
-    int ItemIndex() const { return itemIndex_; }
+    // File names without folder, sorted.
+    const std::vector<std::string>& Items() const;
+    // The selected entry, or -1.
+    int ItemIndex() const;
     void SetItemIndex(int index);
     // Reads the folder again, keeping the selected file by its name.
     void Update();
-    // For a window about to be built: starts reading the names in the background.
-    void ReadAhead() const { files_.readAhead(); }
-    // For a view about to show: the names are there when they can be read in the background
-    // within `patience`.
-    void ReadWithin(std::chrono::milliseconds patience) const { files_.readWithin(patience); }
 
+    int RowCount() const override;
+    ListRow Row(int row) const override;
     void Accept(ControlVisitor& visitor) override;
 
 protected:
     void Notification(TComponent* component, TOperation operation) override;
+    void rowSelected() override { updateEdit(); }
 
 private:
     friend class TDirectoryListBox;
@@ -181,24 +181,27 @@ private:
     void shareRead();
     void selectExistingFile(const std::string& path);
     void readItems();
-    void updateEdit();
+    void takeFiles() const;
+    void filesArrived() const;
+    void updateEdit() const;
 
     std::string directory_;
     std::string mask_ = "*.*";
-    int itemIndex_ = -1;
+    mutable std::vector<std::string> names_;
     TDirectoryListBox* dirList_ = nullptr;
     TEdit* fileEdit_ = nullptr;
-    int itemHeight_ = 16;
     // The read the names come from, which the linked folder list may share.
+    // Taking a read's part changes the rows, which the accessors that wait for it do.
     std::shared_ptr<FolderRead> read_;
+    mutable bool taken_ = false;
+    mutable bool waited_ = false;
+    // The file selected before Update(), to select again among the new names.
+    mutable std::optional<std::string> reselect_;
+    LeftReads left_;
     FolderFollower follower_{[this] { Update(); }};
-    FolderNames files_{[this] { Changed(ControlChange::Contents); }};
 };
 
 // What F5 does, as in the system's file windows: every folder and file list inside `parent`
 // reads its folder again.
 void rereadFileControls(const TWinControl& parent);
 
-// Every folder and file list inside `parent` starts reading its folder in the background, so
-// that a window being built finds its lists' names read or on their way.
-void readFileControlsAhead(const TWinControl& parent);

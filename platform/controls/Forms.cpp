@@ -134,10 +134,7 @@ void TApplication::SetTitle(std::string title) { title_ = std::move(title); }
 void TApplication::addForm(TForm& form) {
     forms_.push_back(&form);
     form.FreeNotification(this);
-    if (mainForm_ != nullptr) return;
-    mainForm_ = &form;
-    // The main form shows first: its lists read their folders while its window is built.
-    readFileControlsAhead(form);
+    if (mainForm_ == nullptr) mainForm_ = &form;
 }
 
 void TApplication::Notification(TComponent* component, TOperation operation) {

@@ -105,7 +105,7 @@ public:
     }
     TForm* MainForm() const { return mainForm_; }
 
-    // Shows the main form, has the toolkit prepare the other forms while the user has not yet
+    // Shows the main form, lets the toolkit prepare the other forms while the user has not yet
     // asked for them, and runs the event loop until the main form closes or the application
     // ends otherwise (Terminate).
     void Run();

@@ -27,8 +27,9 @@ public:
     virtual void endModal(TForm& form) = 0;
     // The form is going: its view goes first.
     virtual void formDestroyed(TForm& form) = 0;
-    // Builds the view of a form that is not shown yet while the program waits for the user,
-    // so that it opens sooner; nothing shows, and its lists read no folder before it does.
+    // May build the view of a form that is not shown yet while the program waits for the
+    // user, so that it opens sooner; nothing shows. A view built so asks for its lists' rows
+    // as a shown one does (FolderRead.h).
     virtual void prepareForm(TForm& form) = 0;
 
     // Runs the event loop until quitEventLoop(), which also ends every modal loop and box.

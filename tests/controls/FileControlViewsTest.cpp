@@ -3,17 +3,14 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCursor>
-#include <QHelpEvent>
 #include <QImage>
 #include <QKeyEvent>
 #include <QListView>
-#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPixmap>
 #include <QRegion>
 #include <QScreen>
 #include <QTest>
-#include <QToolTip>
 #include <QWidget>
 #include <filesystem>
 #include <fstream>
@@ -42,51 +39,11 @@ W* widgetIn(QWidget* placed) {
     return placed->findChild<W*>();
 }
 
-QPoint centreOfRow(QListView& view, int row) {
-    return view.visualRect(view.model()->index(row, 0)).center();
-}
-
-void sendMouse(QListView& view, QEvent::Type type, int row) {
-    const QPoint at = centreOfRow(view, row);
-    const Qt::MouseButtons held =
-        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent event(type, at, view.viewport()->mapToGlobal(at), Qt::LeftButton, held,
-                      Qt::NoModifier);
-    QApplication::sendEvent(view.viewport(), &event);
-}
-
-void click(QListView& view, int row) {
-    sendMouse(view, QEvent::MouseButtonPress, row);
-    sendMouse(view, QEvent::MouseButtonRelease, row);
-}
-
-void doubleClick(QListView& view, int row) {
-    click(view, row);
-    sendMouse(view, QEvent::MouseButtonDblClick, row);
-    sendMouse(view, QEvent::MouseButtonRelease, row);
-}
-
 void pressKey(QWidget& widget, int key) {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
     QApplication::sendEvent(&widget, &press);
     QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
     QApplication::sendEvent(&widget, &release);
-}
-
-int rowNamed(QListView& view, const QString& name) {
-    const QModelIndexList found =
-        view.model()->match(view.model()->index(0, 0), Qt::DisplayRole, name, 1, Qt::MatchExactly);
-    return found.isEmpty() ? -1 : found.front().row();
-}
-
-// The tooltip a row shows when the pointer rests on it, or empty text when it shows none.
-QString toolTipOf(QListView& view, int row) {
-    QToolTip::hideText();
-    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
-    const QPoint at = centreOfRow(view, row);
-    QHelpEvent event(QEvent::ToolTip, at, view.viewport()->mapToGlobal(at));
-    QApplication::sendEvent(view.viewport(), &event);
-    return QToolTip::isVisible() ? QToolTip::text() : QString();
 }
 
 // Whether the view comes to show `rows` rows: a list reads its folder in the background and
@@ -145,58 +102,6 @@ protected:
     QComboBox* driveView = nullptr;
 };
 
-TEST_F(FileControlViewsTest, ShowTheControlsItems) {
-    ASSERT_NE(folderView, nullptr);
-    ASSERT_NE(fileView, nullptr);
-    ASSERT_NE(driveView, nullptr);
-    ASSERT_TRUE(showsRows(*folderView, 4));
-    EXPECT_EQ(folderView->model()->index(0, 0).data().toString(), "C:\\");
-    EXPECT_EQ(folderView->model()->index(3, 0).data().toString(), "Replays");
-    EXPECT_EQ(folderView->selectionModel()->selectedRows().value(0).row(), 1)
-        << "the current folder is selected";
-    EXPECT_EQ(fileView->model()->rowCount(), 0);
-    EXPECT_EQ(driveView->count(), 3);
-    EXPECT_EQ(driveView->currentText(), "c: []");
-}
-
-TEST_F(FileControlViewsTest, RowsAreTheItemHeightTall) {
-    folders->SetDirectory("C:\\Games\\Replays");
-    ASSERT_TRUE(showsRows(*fileView, 2));
-    EXPECT_TRUE(fileView->uniformItemSizes());
-    EXPECT_EQ(fileView->visualRect(fileView->model()->index(1, 0)).height(), 13);
-    EXPECT_EQ(folderView->visualRect(folderView->model()->index(0, 0)).height(), 16);
-}
-
-TEST_F(FileControlViewsTest, SingleClickOnlySelectsAFolder) {
-    ASSERT_TRUE(showsRows(*folderView, 4));
-    click(*folderView, 3);
-    EXPECT_EQ(folders->ItemIndex(), 3);
-    EXPECT_EQ(folders->Directory(), "C:\\Games");
-}
-
-TEST_F(FileControlViewsTest, DoubleClickOpensAFolder) {
-    ASSERT_TRUE(showsRows(*folderView, 4));
-    doubleClick(*folderView, 3);
-    EXPECT_EQ(folders->Directory(), "C:\\Games\\Replays");
-    EXPECT_EQ(files->Directory(), "C:\\Games\\Replays");
-    EXPECT_TRUE(showsRows(*folderView, 4));
-    EXPECT_TRUE(showsRows(*fileView, 2));
-    EXPECT_EQ(folderView->selectionModel()->selectedRows().value(0).row(), 2);
-}
-
-TEST_F(FileControlViewsTest, EnterOpensTheSelectedFolder) {
-    ASSERT_TRUE(showsRows(*folderView, 4));
-    click(*folderView, 2);
-    pressKey(*folderView, Qt::Key_Return);
-    EXPECT_EQ(folders->Directory(), "C:\\Games\\Other");
-
-    pressKey(*folderView, Qt::Key_Up);
-    EXPECT_EQ(folders->ItemIndex(), 1) << "an arrow key only selects";
-    EXPECT_EQ(folders->Directory(), "C:\\Games\\Other");
-    pressKey(*folderView, Qt::Key_Enter);
-    EXPECT_EQ(folders->Directory(), "C:\\Games");
-}
-
 TEST_F(FileControlViewsTest, PickingADriveMovesTheLists) {
     pressKey(*driveView, Qt::Key_Down);
     EXPECT_EQ(drives->Drive(), 'd');
@@ -205,64 +110,6 @@ TEST_F(FileControlViewsTest, PickingADriveMovesTheLists) {
     ASSERT_TRUE(showsRows(*folderView, 2));
     EXPECT_EQ(folderView->model()->index(1, 0).data().toString(), "Data");
 }
-
-TEST_F(FileControlViewsTest, ClickingAFileFillsTheEditAndArrowsMoveTheSelection) {
-    folders->SetDirectory("C:\\Games\\Replays");
-    ASSERT_TRUE(showsRows(*fileView, 2));
-    click(*fileView, 1);
-    EXPECT_EQ(files->ItemIndex(), 1);
-    EXPECT_EQ(edit->Text(), "b.w3g");
-
-    pressKey(*fileView, Qt::Key_Up);
-    EXPECT_EQ(files->ItemIndex(), 0);
-    EXPECT_EQ(edit->Text(), "a.w3g");
-}
-
-TEST_F(FileControlViewsTest, NamesTheListsCutShowWholeInATooltip) {
-    const auto replays = host.driveC() / "Games" / "Replays";
-    const QString longFile = "2024-03-15 Warcraft III, the final.w3g";
-    const QString longFolder = "Program Files of the game";
-    writeFile(replays / longFile.toStdString(), "l");
-    std::filesystem::create_directories(replays / longFolder.toStdString());
-    folders->SetDirectory("C:\\Games\\Replays");
-    ASSERT_TRUE(showsRows(*fileView, 3));
-    ASSERT_TRUE(showsRows(*folderView, 5));
-
-    EXPECT_EQ(toolTipOf(*fileView, rowNamed(*fileView, longFile)).toStdString(),
-              longFile.toStdString());
-    EXPECT_EQ(toolTipOf(*folderView, rowNamed(*folderView, longFolder)).toStdString(),
-              longFolder.toStdString());
-    EXPECT_EQ(toolTipOf(*fileView, rowNamed(*fileView, "a.w3g")).toStdString(), "")
-        << "a name that fits";
-    EXPECT_EQ(toolTipOf(*folderView, rowNamed(*folderView, "Sub")).toStdString(), "");
-}
-
-class FirstStep : public FileControlViewsTest, public ::testing::WithParamInterface<int> {};
-
-// Tabbed into with nothing selected, the list's first arrow key selects its first file.
-TEST_P(FirstStep, SelectsTheFirstFile) {
-    folders->SetDirectory("C:\\Games\\Replays");
-    ASSERT_TRUE(showsRows(*fileView, 2));
-    QApplication::setActiveWindow(window.get());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    folderView->setFocus();
-    QTest::keyClick(folderView, Qt::Key_Tab);
-    ASSERT_EQ(QApplication::focusWidget(), fileView);
-    ASSERT_EQ(files->ItemIndex(), -1);
-
-    QTest::keyClick(fileView, static_cast<Qt::Key>(GetParam()));
-    EXPECT_EQ(files->ItemIndex(), 0);
-    EXPECT_EQ(edit->Text(), "a.w3g");
-    EXPECT_EQ(fileView->selectionModel()->selectedRows().value(0).row(), 0);
-
-    QTest::keyClick(fileView, Qt::Key_Down);
-    EXPECT_EQ(files->ItemIndex(), 1) << "the next step moves on";
-}
-
-INSTANTIATE_TEST_SUITE_P(Keys, FirstStep, ::testing::Values(int(Qt::Key_Down), int(Qt::Key_Up)),
-                         [](const ::testing::TestParamInfo<int>& key) {
-                             return key.param == Qt::Key_Down ? "Down" : "Up";
-                         });
 
 TEST_F(FileControlViewsTest, ViewsFollowTheControls) {
     int fileResets = 0;
@@ -304,6 +151,12 @@ TEST_F(FileControlViewsTest, RowsTheControlNoLongerHasShowNothing) {
     }
 }
 
+// Paints what the widgets have asked to repaint, as the event loop's next turn would.
+void deliverPendingPaints() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
 // What a widget is asked to paint, from the time it is made.
 class PaintedRegion : public QObject {
 public:
@@ -331,11 +184,11 @@ TEST_F(FileControlViewsTest, AnArrowKeyThatScrollsPaintsOnlyTheRowsItChanges) {
     QCursor::setPos(
         rows.mapToGlobal(fileView->visualRect(fileView->model()->index(0, 0)).center()));
     files->SetItemIndex(lastShown);
-    QTest::qWait(50);
+    deliverPendingPaints();
 
     const PaintedRegion region(rows);
     pressKey(*fileView, Qt::Key_Down);
-    QTest::qWait(50);
+    deliverPendingPaints();
 
     EXPECT_EQ(files->ItemIndex(), lastShown + 1);
     EXPECT_FALSE(region.painted.isEmpty());
@@ -353,14 +206,14 @@ TEST_F(FileControlViewsTest, ListsLookAndStayTheSameWhenTheirWindowIsNoLongerAct
     QApplication::setActiveWindow(window.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     folderView->setFocus();
-    QTest::qWait(50);
+    deliverPendingPaints();
     const PaintedRegion region(*fileView->viewport());
 
     QWidget other;
     other.show();
     QApplication::setActiveWindow(&other);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
-    QTest::qWait(50);
+    deliverPendingPaints();
 
     EXPECT_TRUE(region.painted.isEmpty());
     for (const QPalette::ColorRole role :
@@ -397,12 +250,12 @@ TEST_P(FocusChange, RepaintsOnlyTheCurrentRow) {
     QApplication::setActiveWindow(window.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     (move.takes ? folderView : fileView)->setFocus(move.reason);
-    QTest::qWait(50);
+    deliverPendingPaints();
     const PaintedRegion rows(*fileView->viewport());
     const PaintedRegion frame(*fileView);
 
     (move.takes ? fileView : folderView)->setFocus(move.reason);
-    QTest::qWait(50);
+    deliverPendingPaints();
 
     ASSERT_EQ(fileView->hasFocus(), move.takes);
     const QRect currentRow = fileView->visualRect(fileView->model()->index(1, 0));

@@ -22,6 +22,7 @@ namespace {
 
 using testing_support::FakeHost;
 using testing_support::writeFile;
+using Names = std::vector<std::string>;
 
 // Drive C (drive_c) and drive D (a folder beside the fake home) with a few folders and replays;
 // E is linked to a target that does not exist, so it is not present.
@@ -227,6 +228,29 @@ TEST_F(FileControlsTest, PickingAnUnlistedDriveChangesNothing) {
     EXPECT_EQ(main.folders->Directory(), "C:\\Games");
 }
 
+// A view that shows the entry the user picked is told to show the drive the lists are on.
+TEST_F(FileControlsTest, APickTheListsCannotFollowLeavesTheSelectorAtTheirDrive) {
+    MainBrowsing main;
+    std::filesystem::remove_all(host.root() / "d");
+    struct SelectionView : ControlView {
+        explicit SelectionView(const TDriveComboBox& control) : drives(control) {}
+        void changed(ControlChange change) override {
+            if (change == ControlChange::Selection) shown = drives.ItemIndex();
+        }
+        const TDriveComboBox& drives;
+        int shown = -1;
+    } view(*main.drives);
+    main.drives->SetView(&view);
+
+    main.drives->Pick(1);  // D, gone since the selector was made
+
+    main.drives->SetView(nullptr);
+    EXPECT_EQ(main.drives->Drive(), 'c');
+    EXPECT_EQ(main.drives->ItemIndex(), 0);
+    EXPECT_EQ(main.folders->Directory(), "C:\\Games");
+    EXPECT_EQ(view.shown, 0) << "the view was last told to show drive C";
+}
+
 TEST_F(FileControlsTest, OpeningTheDriveRootOfAnotherDriveShowsThatDrive) {
     ChooserBrowsing chooser;
     chooser.folders->SetDirectory("D:\\Data");
@@ -415,23 +439,51 @@ TEST_F(FileControlsTest, RelinkingMovesTheLink) {
     EXPECT_EQ(main.drives->Drive(), 'c') << "no longer linked";
 }
 
-// What a view hears of its control.
+// A view as the toolkits' views are: it asks for the rows when it is made and when the
+// contents change.
 class RecordingView : public ControlView {
 public:
-    explicit RecordingView(TControl& control) : control_(control) { control_.SetView(this); }
+    explicit RecordingView(TListControl& control) : control_(control), rows(shownRows()) {
+        control_.SetView(this);
+    }
     ~RecordingView() override { control_.SetView(nullptr); }
     void changed(ControlChange change) override {
-        if (change == ControlChange::Contents) ++contentChanges;
+        if (change != ControlChange::Contents) return;
+        ++contentChanges;
+        rows = shownRows();
     }
 
-    int contentChanges = 0;
-
 private:
-    TControl& control_;
+    std::vector<std::string> shownRows() const {
+        std::vector<std::string> shown;
+        for (int row = 0; row < control_.RowCount(); ++row) shown.push_back(control_.Row(row).text);
+        return shown;
+    }
+
+    TListControl& control_;
+
+public:
+    std::vector<std::string> rows;
+    int contentChanges = 0;
 };
 
-// A list shown in a window reads its folder on another thread; its names come back through
-// the event loop, here the fake toolkit's posted tasks.
+// How long a view waits for a read, for one test.
+class ScopedReadPatience {
+public:
+    explicit ScopedReadPatience(std::chrono::milliseconds patience) {
+        setReadPatience(patience);
+    }
+    ~ScopedReadPatience() { setReadPatience(previous_); }
+    ScopedReadPatience(const ScopedReadPatience&) = delete;
+    ScopedReadPatience& operator=(const ScopedReadPatience&) = delete;
+
+private:
+    std::chrono::milliseconds previous_ = readPatience();
+};
+
+// With a toolkit, a list's folder is read on a worker thread when its view asks for the rows;
+// rows not read within the patience come through the event loop, here the fake toolkit's
+// posted tasks.
 class BackgroundReadTest : public FileControlsTest {
 protected:
     // Runs the posted tasks, as the event loop would, until `done` or a few seconds passed.
@@ -456,132 +508,112 @@ protected:
 
     testing_support::FakeToolkit toolkit;
     MainBrowsing main;
-    RecordingView fileView{*main.files};
 };
 
-TEST_F(BackgroundReadTest, TheViewGetsTheRowsThroughTheEventLoop) {
-    main.folders->SetDirectory("C:\\Games\\Replays");
-    fileView.contentChanges = 0;
-    EXPECT_TRUE(main.files->ShownItems().empty()) << "nothing read yet";
+// A small folder: its rows are there as the change returns, and the read's end changes nothing.
+TEST_F(BackgroundReadTest, RowsReadWithinThePatienceShowAtOnce) {
+    const ScopedReadPatience patience(std::chrono::seconds(5));
+    RecordingView folderView(*main.folders);
+    RecordingView fileView(*main.files);
 
-    EXPECT_TRUE(runEventsUntil([&] { return fileView.contentChanges > 0; }));
-    EXPECT_EQ(main.files->ShownItems(), (std::vector<std::string>{"a.w3g", "B.w3g"}));
+    main.folders->SetDirectory("C:\\Games\\Replays");
+
+    EXPECT_EQ(folderView.rows, (Names{"C:\\", "Games", "Replays", "Sub"}));
+    EXPECT_EQ(fileView.rows, (Names{"a.w3g", "B.w3g"}));
+    const int folderChanges = folderView.contentChanges;
+    const int fileChanges = fileView.contentChanges;
+    runEventsUntilQuiet();
+    EXPECT_EQ(folderView.contentChanges, folderChanges);
+    EXPECT_EQ(fileView.contentChanges, fileChanges);
+}
+
+// A big folder: the rows come later; the folder list shows its path meanwhile.
+struct LateRowsCase {
+    const char* name;
+    bool folderView;
+};
+
+class LateRows : public BackgroundReadTest, public ::testing::WithParamInterface<LateRowsCase> {};
+
+TEST_P(LateRows, ComeThroughTheEventLoop) {
+    const ScopedReadPatience patience(std::chrono::milliseconds(0));
+    RecordingView view(GetParam().folderView ? static_cast<TListControl&>(*main.folders)
+                                             : static_cast<TListControl&>(*main.files));
+
+    main.folders->SetDirectory("C:\\Games\\Replays");
+
+    const Names read =
+        GetParam().folderView ? Names{"C:\\", "Games", "Replays", "Sub"} : Names{"a.w3g", "B.w3g"};
+    const Names atOnce =
+        GetParam().folderView ? Names{"C:\\", "Games", "Replays"} : Names{};
+    EXPECT_EQ(view.rows, atOnce);
+    EXPECT_EQ(main.folders->SelectedRow(), 2);
+    EXPECT_TRUE(runEventsUntil([&] { return view.rows == read; }));
+    EXPECT_EQ(main.folders->Row(3).indent, 3 * TDirectoryListBox::levelIndent);
     EXPECT_EQ(main.edit->Text(), "*.w3g");
 }
 
-// The program's own code never sees a list half read: it waits for the read that runs.
-TEST_F(BackgroundReadTest, ProgramCodeSeesTheStateOfASynchronousRead) {
-    main.folders->SetDirectory("C:\\Games\\Replays");
-    main.files->ShownItems();
-    toolkit.runPosted();  // the read starts
+INSTANTIATE_TEST_SUITE_P(Lists, LateRows,
+                         ::testing::Values(LateRowsCase{"FolderList", true},
+                                           LateRowsCase{"FileList", false}),
+                         caseName<LateRowsCase>);
 
-    EXPECT_EQ(main.files->Items(), (std::vector<std::string>{"a.w3g", "B.w3g"}));
+// The program's own code never sees a list half read: it waits for the read that runs.
+TEST_F(BackgroundReadTest, ProgramCodeSeesTheNewFolderAtOnce) {
+    const ScopedReadPatience patience(std::chrono::milliseconds(0));
+    RecordingView fileView(*main.files);
+    main.folders->SetDirectory("C:\\Games\\Replays");
+
+    EXPECT_EQ(main.files->Items(), (Names{"a.w3g", "B.w3g"}));
+    EXPECT_EQ(fileView.rows, (Names{"a.w3g", "B.w3g"})) << "the view hears of the names taken";
     main.files->SetItemIndex(1);
     EXPECT_EQ(main.files->FileName(), "C:\\Games\\Replays\\B.w3g");
     EXPECT_EQ(main.edit->Text(), "B.w3g");
 
-    runEventsUntilQuiet();  // the read's own end comes and changes nothing
+    runEventsUntilQuiet();  // the read's own end changes nothing
     EXPECT_EQ(main.files->ItemIndex(), 1);
-    EXPECT_EQ(main.files->ShownItems(), (std::vector<std::string>{"a.w3g", "B.w3g"}));
+    EXPECT_EQ(fileView.rows, (Names{"a.w3g", "B.w3g"}));
 }
 
 TEST_F(BackgroundReadTest, AFolderLeftWhileItIsReadNeverShows) {
+    const ScopedReadPatience patience(std::chrono::milliseconds(0));
+    RecordingView fileView(*main.files);
     main.folders->SetDirectory("C:\\Games\\Replays");
-    main.files->ShownItems();
-    toolkit.runPosted();  // the read of Replays starts
     main.folders->SetDirectory("C:\\Games\\Other");
-    main.files->ShownItems();
 
-    EXPECT_TRUE(runEventsUntil([&] { return !main.files->ShownItems().empty(); }));
+    EXPECT_TRUE(runEventsUntil([&] { return !fileView.rows.empty(); }));
     runEventsUntilQuiet();
-    EXPECT_EQ(main.files->ShownItems(), (std::vector<std::string>{"c.w3g"}));
-    EXPECT_EQ(main.files->Items(), (std::vector<std::string>{"c.w3g"}));
+    EXPECT_EQ(fileView.rows, (Names{"c.w3g"}));
+    EXPECT_EQ(main.files->Items(), (Names{"c.w3g"}));
 }
 
-TEST_F(BackgroundReadTest, TheFolderListShowsItsPathAtOnceAndItsSubfoldersLater) {
-    RecordingView folderView(*main.folders);
+// Lists no view shows (a window not yet opened) read nothing until they are asked: a folder
+// made meanwhile is among the rows when the view comes.
+TEST_F(BackgroundReadTest, AListReadsWhenItsViewFirstAsks) {
+    const ScopedReadPatience patience(std::chrono::seconds(5));
     main.folders->SetDirectory("C:\\Games\\Replays");
-    EXPECT_EQ(main.folders->ShownItems().size(), 3u) << "C:\\, Games and Replays";
-    EXPECT_EQ(main.folders->ItemIndex(), 2);
+    EXPECT_EQ(toolkit.runPosted(), 0) << "no read ran";
+    std::filesystem::create_directories(host.driveC() / "Games" / "Replays" / "Made later");
 
-    EXPECT_TRUE(runEventsUntil([&] { return main.folders->ShownItems().size() == 4; }));
-    EXPECT_EQ(folderNames(*main.folders),
-              (std::vector<std::string>{"C:\\", "Games", "Replays", "Sub"}));
-    EXPECT_EQ(main.folders->ShownItems().back().level, 3);
-}
+    const RecordingView folderView(*main.folders);
 
-// A list about to show waits a little for its folder: a small one's names are there at once, and
-// the read's own end then changes nothing.
-TEST_F(BackgroundReadTest, AListAboutToShowTakesTheNamesReadWithinItsPatience) {
-    RecordingView folderView(*main.folders);
-    main.folders->SetDirectory("C:\\Games\\Replays");
-    folderView.contentChanges = 0;
-    fileView.contentChanges = 0;
-    constexpr std::chrono::seconds patience{5};
-
-    main.folders->ReadWithin(patience);
-    main.files->ReadWithin(patience);
-
-    ASSERT_EQ(main.folders->ShownItems().size(), 4u) << "C:\\, Games, Replays and Sub";
-    EXPECT_EQ(main.folders->ShownItems().back().name, "Sub");
-    EXPECT_EQ(main.files->ShownItems(), (std::vector<std::string>{"a.w3g", "B.w3g"}));
-    EXPECT_EQ(folderView.contentChanges, 1);
-    EXPECT_EQ(fileView.contentChanges, 1);
-    runEventsUntilQuiet();
-    EXPECT_EQ(folderView.contentChanges, 1);
-    EXPECT_EQ(fileView.contentChanges, 1);
-    EXPECT_EQ(main.folders->ShownItems().size(), 4u);
-}
-
-// A window whose lists are linked as the main window's are.
-class BrowsingForm : public TForm {
-public:
-    explicit BrowsingForm(TComponent* owner)
-        : TForm(owner),
-          folders(new TDirectoryListBox(this, this)),
-          files(new TFileListBox(this, this)) {
-        files->SetMask("*.w3g");
-        folders->SetFileList(files);
-    }
-
-    TDirectoryListBox* folders;
-    TFileListBox* files;
-};
-
-// The form made first is the main window, which shows next: its lists start reading as soon as
-// it is made, while its window is built. Another form's lists wait until it shows.
-TEST_F(BackgroundReadTest, TheMainFormsListsStartReadingAsSoonAsItIsMade) {
-    testing_support::ScopedApplication application;
-    BrowsingForm* mainForm = nullptr;
-    BrowsingForm* chooser = nullptr;
-    application->CreateForm(mainForm);
-    application->CreateForm(chooser);
-    const RecordingView mainFolders(*mainForm->folders);
-    const RecordingView chooserFolders(*chooser->folders);
-
-    EXPECT_TRUE(runEventsUntil([&] { return mainFolders.contentChanges > 0; }));
-    runEventsUntilQuiet();
-    EXPECT_EQ(folderNames(*mainForm->folders),
-              (std::vector<std::string>{"C:\\", "Games", "Other", "Replays"}));
-    EXPECT_EQ(chooserFolders.contentChanges, 0);
+    EXPECT_EQ(folderView.rows, (Names{"C:\\", "Games", "Replays", "Made later", "Sub"}));
 }
 
 // A list that goes while its folder is read waits for the read, and its end finds nothing.
 TEST_F(BackgroundReadTest, AListFreedDuringItsReadLeavesNothingBehind) {
+    const ScopedReadPatience patience(std::chrono::milliseconds(0));
     auto files = make<TFileListBox>();
-    files->SetDirectory("C:\\Games\\Replays");
-    files->ShownItems();
-    toolkit.runPosted();
+    {
+        const RecordingView fileView(*files);
+        files->SetDirectory("C:\\Games\\Replays");
+    }
     files.reset();
+    main.folders.reset();
 
     runEventsUntilQuiet();
 }
 
-}  // namespace
-
-namespace {
-
-using Names = std::vector<std::string>;
 
 // The two linked lists read a folder they both come to show by one change once: what the disk
 // gains after that read shows in neither list until it reads again.

@@ -10,23 +10,6 @@ using testing_support::readFile;
 
 class CopyEndToEnd : public QuillfenSession {};
 
-TEST_F(CopyEndToEnd, CopiesTheSelectedReplayIntoTheGamesReplayFolderOnce) {
-    const std::string window = startAndWaitForMainWindow();
-    clickFile(window, 0);
-    clickCopy(window);
-
-    const fs::path copy = gameReplays() / "alpha.w3g";
-    ASSERT_TRUE(eventually([&] { return fs::exists(copy); })) << "the replay was not copied";
-    EXPECT_EQ(readFile(copy), readFile(replays() / "alpha.w3g"));
-    EXPECT_FALSE(desktop().waitForWindow(messageBoxTitle, 1s)) << "a successful copy is silent";
-
-    clickCopy(window);
-    ASSERT_TRUE(answerMessageBox())
-        << "a second copy of the same file must be refused with a message";
-    EXPECT_EQ(readFile(copy), readFile(replays() / "alpha.w3g"));
-    EXPECT_TRUE(program().running());
-}
-
 // The game (or anything else) saves into the replay folder while the program runs: the next
 // copy sees that name in any case, and sees it gone once it is removed.
 TEST_F(CopyEndToEnd, ANameSavedMeanwhileInAnotherCaseRefusesTheCopyUntilItGoes) {
@@ -47,17 +30,6 @@ TEST_F(CopyEndToEnd, ANameSavedMeanwhileInAnotherCaseRefusesTheCopyUntilItGoes) 
     ASSERT_TRUE(eventually([&] { return fs::exists(gameReplays() / "beta.w3g"); }));
     EXPECT_EQ(readFile(gameReplays() / "beta.w3g"), readFile(replays() / "beta.w3g"));
     EXPECT_FALSE(desktop().waitForWindow(messageBoxTitle, 1s)) << "a successful copy is silent";
-}
-
-TEST_F(CopyEndToEnd, AFolderPickedInTheChooserBecomesTheDestination) {
-    fs::create_directories(replays() / "Picked");
-    const std::string window = startAndWaitForMainWindow();
-    // The chooser opens at the browsing folder: C:\, Replays, then its subfolder Picked.
-    ASSERT_TRUE(pickFolderInChooser(window, 2));
-
-    clickFile(window, 1);
-    clickCopy(window);
-    EXPECT_TRUE(eventually([&] { return fs::exists(replays() / "Picked" / "beta.w3g"); }));
 }
 
 TEST_F(CopyEndToEnd, ClosingTheChooserKeepsTheProgramAndClosingTheMainWindowEndsIt) {

@@ -17,6 +17,7 @@ class QuillfenSession : public DesktopSession {
 protected:
     QuillfenSession();
 
+    std::filesystem::path driveC() const { return host_.driveC(); }
     std::filesystem::path replays() const { return host_.driveC() / "Replays"; }
     std::filesystem::path gameReplays() const {
         return host_.driveC() / "Games" / "Warcraft III" / "Replay";
@@ -24,6 +25,7 @@ protected:
     std::filesystem::path settingsFile() const {
         return host_.driveC() / "windows" / "quillfen.ini";
     }
+    std::string settingsText() const { return testing_support::readFile(settingsFile()); }
     testing_support::FakeHost& host() { return host_; }
     const testing_support::FakeHost& host() const { return host_; }
 

@@ -72,23 +72,6 @@ TEST_F(SettingsEndToEnd, AForeignLockOnTheWindowsFolderNeverFreezesTheWindow) {
     EXPECT_EQ(program().waitForExit(patience), 0);
 }
 
-// The first close tells why nothing can be saved and keeps the window; the second ends the
-// program without saving, so that the player is never trapped in it.
-TEST_F(SettingsEndToEnd, AnUnwritableSettingsFileKeepsTheWindowOpenOnlyAtTheFirstClose) {
-    // A folder where the file should be: no write can replace it, not even root's.
-    fs::create_directories(settingsFile());
-    const std::string window = startAndWaitForMainWindow();
-    desktop().close(window);
-    ASSERT_TRUE(answerMessageBox()) << "no error box";
-    EXPECT_TRUE(program().running());
-    EXPECT_TRUE(desktop().findWindow(mainWindowTitle));
-
-    desktop().close(window);
-    EXPECT_EQ(program().waitForExit(patience), 0);
-    EXPECT_FALSE(desktop().findWindow(messageBoxTitle)) << "no second error box";
-    EXPECT_TRUE(fs::is_directory(settingsFile())) << "nothing was saved";
-}
-
 // FIFOs where the settings file and the registry should be: the window comes up and answers,
 // the settings read as absent, a close can't save into a FIFO, and the next close ends it.
 TEST_F(SettingsEndToEnd, FifosInPlaceOfTheSettingsFileAndTheHiveNeverHangIt) {

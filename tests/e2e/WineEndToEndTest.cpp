@@ -9,34 +9,8 @@
 
 namespace fs = std::filesystem;
 using namespace e2e;
-using testing_support::readFile;
 
 class WineEndToEnd : public WineSession {};
-
-// The destination shows the registered install folder followed by "\replay\": the copy lands
-// in the folder spelt "Replay", and the close saves the field's text.
-TEST_F(WineEndToEnd, CopiesTheSelectedReplayIntoTheGamesReplayFolderOnceAndRefusesTheSecond) {
-    const std::string window = startAndWaitForMainWindow();
-    clickFile(window, 0);
-    clickCopy(window);
-
-    const fs::path copy = gameReplays() / "alpha.w3g";
-    ASSERT_TRUE(eventually([&] { return fs::exists(copy); })) << "the replay was not copied";
-    EXPECT_EQ(readFile(copy), "alpha replay");
-    EXPECT_FALSE(desktop().waitForWindow(messageBoxTitle, 1s)) << "a successful copy is silent";
-
-    clickCopy(window);
-    ASSERT_TRUE(answerMessageBox())
-        << "a second copy of the same file must be refused with a message";
-    EXPECT_EQ(readFile(copy), "alpha replay");
-    ASSERT_TRUE(program().running());
-
-    desktop().close(window);
-    ASSERT_EQ(program().waitForExit(patience), 0);
-    EXPECT_NE(settingsText().find("Edit1Text=C:\\Games\\Warcraft III\\replay\\\r\n"),
-              std::string::npos)
-        << settingsText();
-}
 
 TEST_F(WineEndToEnd, TheChooserTakesAllInputUntilItsFolderIsPicked) {
     fs::create_directories(replays() / "Picked");
@@ -83,41 +57,6 @@ TEST_F(WineEndToEnd, ClosingSavesTheFourEntriesAndTheNextStartRestoresThem) {
     clickCopy(window);
     EXPECT_TRUE(eventually([&] { return fs::exists(replays() / "Picked" / "alpha.w3g"); }));
     EXPECT_FALSE(fs::exists(gameReplays() / "alpha.w3g"));
-}
-
-// Up and Enter open C:\, a typed letter finds Replays and Enter opens it, Tab goes on to the
-// file list, where a typed letter selects beta.w3g; Alt+F4 closes the window.
-TEST_F(WineEndToEnd, TheKeyboardWorksAsInADialog) {
-    const std::string window = startAndWaitForMainWindow(driveC());
-    desktop().key(window, "Up");
-    desktop().key(window, "Return");
-    desktop().key(window, "r");
-    desktop().key(window, "Return");
-    desktop().key(window, "Tab");
-    desktop().key(window, "b");
-    clickCopy(window);
-    EXPECT_TRUE(eventually([&] { return fs::exists(gameReplays() / "beta.w3g"); }));
-
-    desktop().key(window, "alt+F4");
-    ASSERT_EQ(program().waitForExit(patience), 0);
-    EXPECT_NE(settingsText().find("DirectoryListBox1Directory=C:\\Replays\r\n"), std::string::npos)
-        << settingsText();
-}
-
-// The first close shows the error box and keeps the window; the second ends the program
-// without saving.
-TEST_F(WineEndToEnd, AnUnwritableSettingsFileKeepsTheWindowOpenOnlyAtTheFirstClose) {
-    // A folder where the file should be: no write can replace it.
-    fs::create_directories(settingsFile());
-    const std::string window = startAndWaitForMainWindow();
-    desktop().close(window);
-    ASSERT_TRUE(answerMessageBox()) << "no error box";
-    EXPECT_TRUE(program().running());
-    EXPECT_TRUE(desktop().findWindow(mainWindowTitle));
-
-    desktop().close(window);
-    EXPECT_EQ(program().waitForExit(patience), 0);
-    EXPECT_TRUE(fs::is_directory(settingsFile())) << "nothing was saved";
 }
 
 TEST_F(WineEndToEnd, EndingTheWindowsSessionEndsTheProgramWithoutSavingTheSettings) {

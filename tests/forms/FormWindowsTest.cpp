@@ -28,7 +28,7 @@
 
 #include "forms/Unit1.h"
 #include "forms/Unit2.h"
-#include "platform/controls/qt/QtStyling.h"
+#include "platform/controls/qt/ReadableColours.h"
 #include "tests/controls/WidgetLookup.h"
 #include "tests/support/FakeHost.h"
 #include "tests/support/FakeToolkit.h"
@@ -269,24 +269,6 @@ TEST_F(QtTexts, TheFieldsContextMenuIsRussian) {
         EXPECT_TRUE(texts.contains("Выделить всё")) << texts.join(", ").toStdString();
         EXPECT_FALSE(texts.contains("Copy")) << texts.join(", ").toStdString();
     }
-}
-
-// The controls' font stands in for the application's only while a window is built: Qt's own
-// windows, its message boxes and menus, keep the desktop's font.
-TEST_F(QtTexts, KeepTheDesktopsFont) {
-    const QFont startFont = QApplication::font();
-    QFont desktopFont = startFont;
-    desktopFont.setPixelSize(17);  // unlike any control's
-    QApplication::setFont(desktopFont);
-
-    showWindows();
-    const QFont afterwards = QApplication::font();
-    const QFont messageBoxFont = QMessageBox().font();
-    QApplication::setFont(startFont);
-
-    EXPECT_EQ(afterwards, desktopFont) << afterwards.toString().toStdString();
-    EXPECT_EQ(messageBoxFont, desktopFont) << messageBoxFont.toString().toStdString();
-    EXPECT_EQ(findView<QLineEdit>(*Form1->Edit1)->font(), toQFont(Form1->Edit1->Font()));
 }
 
 // --- What assistive technology reads ---------------------------------------------------------

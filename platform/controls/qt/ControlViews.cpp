@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QSize>
 
+#include "platform/controls/qt/QtFonts.h"
 #include "platform/controls/qt/QtStyling.h"
 
 PanelView::PanelView(TPanel& panel, QWidget* parent)

@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <system_error>
 
-#include "platform/controls/qt/QtStyling.h"
+#include "platform/controls/qt/ReadableColours.h"
 
 namespace {
 

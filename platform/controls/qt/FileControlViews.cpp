@@ -6,195 +6,148 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QListView>
+#include <QMouseEvent>
 #include <QPalette>
-#include <QScopedValueRollback>
-#include <QShowEvent>
+#include <QResizeEvent>
 #include <QStyledItemDelegate>
 #include <QToolTip>
 #include <algorithm>
-#include <chrono>
-#include <functional>
-#include <type_traits>
-#include <utility>
+#include <optional>
 
 #include "platform/controls/FileCtrl.h"
 #include "platform/controls/qt/FileControlIcons.h"
-#include "platform/controls/qt/ListRowPainter.h"
 #include "platform/controls/qt/QtStyling.h"
 
 namespace {
 
-// How far each level of the folder list's path is indented, in pixels.
-constexpr int levelIndent = 8;
-constexpr int levelRole = Qt::UserRole;
-// How long a list about to show waits for its folder's names: longer than a small folder
-// takes, and short enough not to be felt when a big folder's come later.
-constexpr std::chrono::milliseconds readPatience{5};
-
-// The lists a window shows at once share one wait: the folder list and the file list of a big
-// folder wait on the same read, and the second need not wait again once the first gave up.
-std::chrono::milliseconds patienceLeft() {
-    using Clock = std::chrono::steady_clock;
-    static Clock::time_point waitEnds;
-    const Clock::time_point now = Clock::now();
-    if (now >= waitEnds + readPatience) waitEnds = now + readPatience;
-    return std::max(std::chrono::duration_cast<std::chrono::milliseconds>(waitEnds - now),
-                    std::chrono::milliseconds::zero());
+QString toQString(const std::string& text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// The items of a list control, read where the control keeps them: a folder of 100,000 files is
-// not copied, and only the rows on screen are ever asked for. Until the list first shows it has
-// no rows and asks for no items, so that a window built ahead reads no folder before it shows.
-template <typename Control>
-class ControlItemsModel : public QAbstractListModel {
+const QIcon& pictureOf(RowPicture picture) {
+    switch (picture) {
+        case RowPicture::ClosedFolder:
+            return folderIcon(false);
+        case RowPicture::OpenFolder:
+            return folderIcon(true);
+        case RowPicture::File:
+            break;
+    }
+    return fileIcon();
+}
+
+// A list control's rows, asked for where the control keeps them: a folder of 100,000 files is
+// not copied, and only the rows on screen are ever asked for.
+class ListRowsModel : public QAbstractListModel {
 public:
-    ControlItemsModel(const Control& control, QObject* parent)
+    ListRowsModel(const TListControl& control, QObject* parent)
         : QAbstractListModel(parent), control_(control) {}
 
-    // The control's items are already new; the views forget everything they knew of the old.
+    // The control's rows are already new; the view forgets everything it knew of the old.
     void reload() {
         beginResetModel();
         endResetModel();
     }
 
-    void startListing() {
-        if (listing_) return;
-        listing_ = true;
-        reload();
-    }
-
     int rowCount(const QModelIndex& parent) const override {
-        return parent.isValid() || !listing_ ? 0 : static_cast<int>(control_.ShownItems().size());
+        return parent.isValid() ? 0 : control_.RowCount();
     }
 
-protected:
-    // The item a row shows, or null for a row the control does not have (an index kept from
-    // before a change): painting must not throw into Qt's event loop.
-    using Item = std::remove_cvref_t<decltype(std::declval<Control>().ShownItems().front())>;
-    const Item* itemAt(const QModelIndex& index) const {
-        if (!index.isValid() || index.row() >= rowCount({})) return nullptr;
-        return &control_.ShownItems()[index.row()];
+    // A row the control does not have (an index kept from before a change) shows nothing:
+    // painting must not throw into Qt's event loop.
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid() || index.row() >= control_.RowCount()) return {};
+        switch (role) {
+            case Qt::DisplayRole:
+                return toQString(control_.Row(index.row()).text);
+            case Qt::DecorationRole:
+                return pictureOf(control_.Row(index.row()).picture);
+            default:
+                return {};
+        }
     }
-
-    const Control& control_;
 
 private:
-    bool listing_ = false;
+    const TListControl& control_;
 };
 
-class FolderItemsModel : public ControlItemsModel<TDirectoryListBox> {
-public:
-    using ControlItemsModel::ControlItemsModel;
-
-    QVariant data(const QModelIndex& index, int role) const override {
-        const TDirectoryListBox::Item* item = itemAt(index);
-        if (item == nullptr) return {};
-        switch (role) {
-            case Qt::DisplayRole:
-                return QString::fromUtf8(item->name.data(),
-                                         static_cast<qsizetype>(item->name.size()));
-            case Qt::DecorationRole:
-                return folderIcon(item->open);
-            case levelRole:
-                return item->level;
-            default:
-                return {};
-        }
-    }
-};
-
-class FileItemsModel : public ControlItemsModel<TFileListBox> {
-public:
-    using ControlItemsModel::ControlItemsModel;
-
-    QVariant data(const QModelIndex& index, int role) const override {
-        const std::string* name = itemAt(index);
-        if (name == nullptr) return {};
-        switch (role) {
-            case Qt::DisplayRole:
-                return QString::fromUtf8(name->data(), static_cast<qsizetype>(name->size()));
-            case Qt::DecorationRole:
-                return fileIcon();
-            default:
-                return {};
-        }
-    }
-};
-
-// Rows of the control's item height, indented by their level.
+// The style's own rows, of the control's item height, indented as the control says.
 class RowDelegate : public QStyledItemDelegate {
 public:
-    RowDelegate(std::function<int()> rowHeight, QObject* parent)
-        : QStyledItemDelegate(parent), rowHeight_(std::move(rowHeight)) {}
+    RowDelegate(const TListControl& control, QObject* parent)
+        : QStyledItemDelegate(parent), control_(control) {}
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
         QStyleOptionViewItem row = option;
         row.rect.setLeft(option.rect.left() + indentOf(index));
-        initStyleOption(&row, index);
-        rowPainter_.paint(*painter, row);
+        QStyledItemDelegate::paint(painter, row, index);
     }
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         return {QStyledItemDelegate::sizeHint(option, index).width() + indentOf(index),
-                rowHeight_()};
+                control_.ItemHeight()};
     }
 
-    // A name the narrow list cuts shows whole in a tooltip; one that fits needs none.
     bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
                    const QModelIndex& index) override {
         if (event->type() != QEvent::ToolTip || !index.isValid()) return false;
-        const int shownWidth =
-            std::min(option.rect.right(), view->viewport()->width()) - option.rect.left() + 1;
-        if (sizeHint(option, index).width() <= shownWidth) {
+        const std::string text = control_.RowTooltip(index.row(), sizeHint(option, index).width());
+        if (text.empty())
             QToolTip::hideText();
-            return true;
-        }
-        QToolTip::showText(event->globalPos(), index.data(Qt::DisplayRole).toString(), view,
-                           view->visualRect(index));
+        else
+            QToolTip::showText(event->globalPos(), toQString(text), view, view->visualRect(index));
         return true;
     }
 
 private:
-    static int indentOf(const QModelIndex& index) {
-        return index.data(levelRole).toInt() * levelIndent;
+    int indentOf(const QModelIndex& index) const {
+        return index.row() < control_.RowCount() ? control_.Row(index.row()).indent : 0;
     }
 
-    std::function<int()> rowHeight_;
-    ListRowPainter rowPainter_;
+    const TListControl& control_;
 };
 
-// A list that reads its control's items once it is about to show, or once its window is built
-// ahead of its showing.
-class LazyList {
-public:
-    virtual void startListing() = 0;
+std::optional<ListKey> listKeyOf(int key) {
+    switch (key) {
+        case Qt::Key_Up:
+            return ListKey::Up;
+        case Qt::Key_Down:
+            return ListKey::Down;
+        case Qt::Key_Home:
+            return ListKey::Home;
+        case Qt::Key_End:
+            return ListKey::End;
+        case Qt::Key_PageUp:
+            return ListKey::PageUp;
+        case Qt::Key_PageDown:
+            return ListKey::PageDown;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return ListKey::Enter;
+        default:
+            return std::nullopt;
+    }
+}
 
-protected:
-    ~LazyList() = default;
-};
-
-// Shows a list control's items, keeps the view's selection and the control's one entry in
-// step, and reports a selection by the user.
-template <typename Control, typename Model>
-class ItemListView : public QListView, public ControlView, public LazyList {
+// Shows a list control's rows and selection, and forwards the keys, the clicks and its size
+// to the control.
+class ListView : public QListView, public ControlView {
 public:
-    ItemListView(Control& control, QWidget* parent)
-        : QListView(parent), control_(control), model_(new Model(control, this)) {
+    ListView(TListControl& control, QWidget* parent)
+        : QListView(parent), control_(control), model_(new ListRowsModel(control, this)) {
         setModel(model_);
-        setItemDelegate(new RowDelegate([&control] { return control.ItemHeight(); }, this));
+        setItemDelegate(new RowDelegate(control, this));
         setUniformItemSizes(true);
         setSelectionMode(QAbstractItemView::SingleSelection);
         setEditTriggers(QAbstractItemView::NoEditTriggers);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         applyAppearance();
         showSelection();
-        connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
-                [this] { reportSelection(); });
         control_.SetView(this);
     }
 
-    ~ItemListView() override { control_.SetView(nullptr); }
+    ~ListView() override { control_.SetView(nullptr); }
 
     // Puts the view, in its bevel when it has one, at the control's bounds.
     QWidget* place() {
@@ -204,7 +157,6 @@ public:
     }
 
     void changed(ControlChange change) override {
-        const QScopedValueRollback following(followingControl_, true);
         switch (change) {
             case ControlChange::Appearance:
                 applyAppearance();
@@ -221,8 +173,6 @@ public:
     }
 
 protected:
-    Control& control() { return control_; }
-
     // Qt would follow the row under a resting pointer at each step the list scrolls: it asks the
     // X server where the pointer is and repaints the row it leaves and the one it comes to,
     // though a row looks the same under the pointer. The list has no more rows to fetch.
@@ -246,32 +196,38 @@ protected:
         repaintingOnlyTheCurrentRow([&] { QListView::focusOutEvent(event); });
     }
 
-    void showEvent(QShowEvent* event) override {
-        QListView::showEvent(event);
-        startListing();
+    void resizeEvent(QResizeEvent* event) override {
+        QListView::resizeEvent(event);
+        control_.SetViewSize(viewport()->width(),
+                             viewport()->height() / std::max(1, control_.ItemHeight()));
     }
 
-    // Qt makes the first row current (the focus frame) when the list takes the focus with
-    // nothing selected; stepping from there would skip it. The first step selects it instead.
     void keyPressEvent(QKeyEvent* event) override {
-        const bool step = event->key() == Qt::Key_Down || event->key() == Qt::Key_Up;
-        if (step && event->modifiers() == Qt::NoModifier && control_.ItemIndex() < 0 &&
-            !control_.ShownItems().empty()) {
-            guardEvent([this] { control_.SetItemIndex(0); });
-            return;
-        }
-        QListView::keyPressEvent(event);
+        bool taken = false;
+        if (const std::optional<ListKey> key = listKeyOf(event->key()))
+            guardEvent([&] { taken = control_.KeyDown(*key); });
+        else if (!event->text().isEmpty() && event->modifiers() == Qt::NoModifier)
+            guardEvent([&] { taken = control_.TypeCharacter(event->text().toStdString()); });
+        if (!taken) QListView::keyPressEvent(event);
     }
+
+    void mousePressEvent(QMouseEvent* event) override {
+        setFocus(Qt::MouseFocusReason);
+        const int row = indexAt(event->position().toPoint()).row();
+        if (event->button() == Qt::LeftButton && row >= 0)
+            guardEvent([this, row] { control_.Click(row); });
+    }
+
+    void mouseDoubleClickEvent(QMouseEvent* event) override {
+        const int row = indexAt(event->position().toPoint()).row();
+        if (event->button() == Qt::LeftButton && row >= 0)
+            guardEvent([this, row] { control_.DoubleClick(row); });
+    }
+
+    void mouseMoveEvent(QMouseEvent* /*event*/) override {}
+    void mouseReleaseEvent(QMouseEvent* /*event*/) override {}
 
 private:
-    // A small folder's names are there before the list first paints, which then paints once.
-    void startListing() override {
-        const QScopedValueRollback following(followingControl_, true);
-        guardEvent([this] { control_.ReadWithin(patienceLeft()); });
-        model_->startListing();
-        showSelection();
-    }
-
     // Qt repaints the whole list, its frame and every row, when the list takes or loses the
     // focus, though only the current row can look different then (its focus frame).
     template <typename Handler>
@@ -290,9 +246,7 @@ private:
     void applyAppearance() {
         applyControl(*this, control_);
         lookTheSameWhenInactive();
-        // The pictures come in 16 pixels, and in 12 for shorter rows.
-        const int iconSide = control_.ItemHeight() < 16 ? 12 : 16;
-        setIconSize({iconSide, iconSide});
+        setIconSize({control_.IconSide(), control_.IconSide()});
         // The row height lives in the delegate; the view measures rows again.
         scheduleDelayedItemsLayout();
     }
@@ -310,8 +264,8 @@ private:
     }
 
     void showSelection() {
-        const int row = control_.ItemIndex();
-        if (row < 0) {
+        const int row = control_.SelectedRow();
+        if (row < 0 || row >= model_->rowCount({})) {
             selectionModel()->clear();
             return;
         }
@@ -320,46 +274,9 @@ private:
         scrollTo(index);
     }
 
-    void reportSelection() {
-        if (followingControl_) return;
-        const QModelIndexList rows = selectionModel()->selectedRows();
-        const int row = rows.isEmpty() ? -1 : rows.front().row();
-        guardEvent([this, row] { control_.SetItemIndex(row); });
-    }
-
-    Control& control_;
-    Model* model_;
+    TListControl& control_;
+    ListRowsModel* model_;
     QWidget* placed_ = this;
-    bool followingControl_ = false;
-};
-
-// A double click or the Enter key opens the entry; a single click or the arrow keys only
-// select it.
-class DirectoryListView : public ItemListView<TDirectoryListBox, FolderItemsModel> {
-public:
-    DirectoryListView(TDirectoryListBox& control, QWidget* parent) : ItemListView(control, parent) {
-        connect(this, &QAbstractItemView::doubleClicked, this,
-                [this](const QModelIndex& index) { open(index.row()); });
-    }
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override {
-        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-            open(control().ItemIndex());
-            return;
-        }
-        ItemListView::keyPressEvent(event);
-    }
-
-private:
-    void open(int row) {
-        guardEvent([this, row] { control().OpenItem(row); });
-    }
-};
-
-class FileListView : public ItemListView<TFileListBox, FileItemsModel> {
-public:
-    using ItemListView::ItemListView;
 };
 
 class DriveComboView : public QComboBox, public ControlView {
@@ -367,11 +284,11 @@ public:
     DriveComboView(TDriveComboBox& control, QWidget* parent)
         : QComboBox(parent), control_(control) {
         for (const TDriveComboBox::Item& item : control_.Items())
-            addItem(driveIcon(item.kind),
-                    QString::fromUtf8(item.text.data(), static_cast<qsizetype>(item.text.size())));
+            addItem(driveIcon(item.kind), toQString(item.text));
         applyControl(*this, control_);
         setCurrentIndex(control_.ItemIndex());
-        connect(this, &QComboBox::activated, this, [this](int index) { pick(index); });
+        connect(this, &QComboBox::activated, this,
+                [this](int row) { guardEvent([this, row] { control_.Pick(row); }); });
         control_.SetView(this);
     }
 
@@ -392,12 +309,6 @@ public:
     }
 
 private:
-    void pick(int index) {
-        guardEvent([this, index] { control_.SetDrive(control_.Items().at(index).letter); });
-        // A drive the list could not move to leaves the selector at the list's drive.
-        setCurrentIndex(control_.ItemIndex());
-    }
-
     TDriveComboBox& control_;
     QWidget* placed_ = this;
 };
@@ -409,15 +320,9 @@ QWidget* createDriveComboView(TDriveComboBox& control, QWidget* parent) {
 }
 
 QWidget* createDirectoryListView(TDirectoryListBox& control, QWidget* parent) {
-    return (new DirectoryListView(control, parent))->place();
+    return (new ListView(control, parent))->place();
 }
 
 QWidget* createFileListView(TFileListBox& control, QWidget* parent) {
-    return (new FileListView(control, parent))->place();
-}
-
-void listAhead(const QWidget& window) {
-    for (QListView* list : window.findChildren<QListView*>()) {
-        if (auto* lazy = dynamic_cast<LazyList*>(list)) lazy->startListing();
-    }
+    return (new ListView(control, parent))->place();
 }

@@ -11,6 +11,3 @@ QWidget* createDriveComboView(TDriveComboBox& control, QWidget* parent);
 QWidget* createDirectoryListView(TDirectoryListBox& control, QWidget* parent);
 QWidget* createFileListView(TFileListBox& control, QWidget* parent);
 
-// For a window built ahead of its first showing: its lists read their items now, as they do
-// when they first show, so that the window is painted ahead with its rows.
-void listAhead(const QWidget& window);

@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QBackingStore>
 #include <QEventLoop>
-#include <QFont>
 #include <QIcon>
 #include <QMessageBox>
 #include <QPushButton>
@@ -29,7 +28,6 @@
 #include "platform/controls/Forms.h"
 #include "platform/controls/Toolkit.h"
 #include "platform/controls/qt/DesktopLook.h"
-#include "platform/controls/qt/FileControlViews.h"
 #include "platform/controls/qt/FormWindow.h"
 #include "platform/controls/qt/QtStyling.h"
 #include "platform/controls/qt/SessionWatch.h"
@@ -49,23 +47,6 @@ void takingOver(const void*) {}
 
 // How long after the main window first shows the other windows are built.
 constexpr int preparationDelayMs = 300;
-
-// A new QLineEdit lays out its empty text in the application's font before it takes its own,
-// which loads a face that no control shows. While a window is built, the application's font
-// is the controls' own, which their texts load anyway; the desktop's font comes back after,
-// for Qt's own windows: message boxes and menus.
-class ControlFontWhileBuilding {
-public:
-    ControlFontWhileBuilding() : desktopFont_(QApplication::font()) {
-        QApplication::setFont(toQFont(TFont{}));
-    }
-    ~ControlFontWhileBuilding() { QApplication::setFont(desktopFont_); }
-    ControlFontWhileBuilding(const ControlFontWhileBuilding&) = delete;
-    ControlFontWhileBuilding& operator=(const ControlFontWhileBuilding&) = delete;
-
-private:
-    QFont desktopFont_;
-};
 
 class QtToolkit final : public Toolkit {
 public:
@@ -106,9 +87,10 @@ public:
         windows_.erase(&form);
     }
 
-    // The user can't ask for another window in the moment after the main window appears, which
-    // belongs to its start: its lists come in then. Forms go one at a time, each in its own turn
-    // of the event loop.
+    // The chooser built when it is asked for opens in 4.9 ms against a bare QDialog's 2.0 ms
+    // (quillfen_window_bench, "folder chooser opening"), over its goal of 1.3 times: it is
+    // built, and painted once, in the moment after the main window appears, which belongs to
+    // the start. Forms go one at a time, each in its own turn of the event loop.
     void prepareForm(TForm& form) override {
         toPrepare_.push_back(&form);
         if (toPrepare_.size() == 1) prepareNextLater(preparationDelayMs);
@@ -173,33 +155,25 @@ private:
     }
 
     // All that the first showing would do but show: the widgets, their style, the native
-    // window and its owner, the lists' rows, and a painting.
+    // window and its owner, and a painting, for which the lists ask for their rows. The first
+    // showing paints again, but finds the glyphs, the style's pictures and the memory it
+    // paints into, shared with the display, at hand.
     void prepare(TForm& form) {
         FormWindow& window = windowFor(form);
         window.ensurePolished();
         if (!keepWithMainWindow(window)) window.winId();
-        listAhead(window);
-        paintIntoBackingStore(window);
-    }
-
-    // The first showing paints the window again, but then finds the fonts' glyphs and the
-    // style's pictures at hand, and the memory it paints into made and shared with the display.
-    static void paintIntoBackingStore(QWidget& window) {
-        QBackingStore* store = window.backingStore();
-        if (store == nullptr) return;
-        const QRect whole = window.rect();
-        store->resize(whole.size());
-        store->beginPaint(whole);
-        window.render(store->paintDevice(), QPoint(), whole);
-        store->endPaint();
+        if (QBackingStore* store = window.backingStore()) {
+            const QRect whole = window.rect();
+            store->resize(whole.size());
+            store->beginPaint(whole);
+            window.render(store->paintDevice(), QPoint(), whole);
+            store->endPaint();
+        }
     }
 
     FormWindow& windowFor(TForm& form) {
         std::unique_ptr<FormWindow>& window = windows_[&form];
-        if (!window) {
-            const ControlFontWhileBuilding controlFont;
-            window = std::make_unique<FormWindow>(form);
-        }
+        if (!window) window = std::make_unique<FormWindow>(form);
         return *window;
     }
 
@@ -292,7 +266,9 @@ char* qtArgv[] = {qtName, nullptr};
 
 // Fontconfig reads its configuration, dozens of files, when it is first asked, and Qt asks when
 // the main window measures its first text. This reads it on another thread while Qt starts;
-// fontconfig lets any thread do so, and Qt then finds it done.
+// fontconfig lets any thread do so, and Qt then finds it done. Without it the window is usable
+// 4.2 ms later: 46.4 ms against 42.2 ms, where a bare window takes 34.1 ms and the goal is 1.2
+// times that (quillfen_window_probe startup, 15 rounds).
 class FontConfigurationWarmUp {
 public:
     FontConfigurationWarmUp() {

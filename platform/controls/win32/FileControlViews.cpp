@@ -1,6 +1,8 @@
 #include "platform/controls/win32/FileControlViews.h"
 
 #include <algorithm>
+#include <optional>
+#include <string>
 
 #include "platform/controls/win32/ControlViews.h"
 #include "platform/controls/win32/FileIcons.h"
@@ -10,11 +12,7 @@ namespace win32 {
 
 namespace {
 
-// How far each level of the folder list's path is indented, in design pixels.
-constexpr int levelIndent = 8;
 constexpr int rowMargin = 2;
-// Letters typed within this time of each other are one search, as in Windows' own lists.
-constexpr DWORD typeAheadPauseMs = 1000;
 // The drop-down part of the drive selector: rows of pictures, as many as this at most.
 constexpr int driveRowHeight = 16;
 constexpr int visibleDriveRows = 8;
@@ -48,40 +46,55 @@ void drawRow(const DRAWITEMSTRUCT& item, TColor background, HICON icon, const st
         DrawFocusRect(item.hDC, &area);
 }
 
-// Letters typed in a row, forgotten after a pause.
-class TypedLetters {
-public:
-    const std::wstring& add(wchar_t letter) {
-        const DWORD now = GetTickCount();
-        if (now - last_ > typeAheadPauseMs) typed_.clear();
-        last_ = now;
-        typed_ += letter;
-        return typed_;
+HICON pictureOf(const ListRow& row) {
+    switch (row.picture) {
+        case RowPicture::ClosedFolder:
+            return folderIcon(false);
+        case RowPicture::OpenFolder:
+            return folderIcon(true);
+        case RowPicture::File:
+            break;
     }
+    return fileIcon(sys::toWide(row.text));
+}
 
-private:
-    std::wstring typed_;
-    DWORD last_ = 0;
-};
+std::optional<ListKey> listKeyOf(WPARAM key) {
+    switch (key) {
+        case VK_UP:
+            return ListKey::Up;
+        case VK_DOWN:
+            return ListKey::Down;
+        case VK_HOME:
+            return ListKey::Home;
+        case VK_END:
+            return ListKey::End;
+        case VK_PRIOR:
+            return ListKey::PageUp;
+        case VK_NEXT:
+            return ListKey::PageDown;
+        case VK_RETURN:
+            return ListKey::Enter;
+        default:
+            return std::nullopt;
+    }
+}
 
-// Shows a list control's items in an owner-drawn list box without data of its own, keeps the
-// list box's selection and the control's one entry in step, and reports a selection by the
-// user.
-template <typename Control>
-class ItemListView : public WindowView {
+// Shows a list control's rows in an owner-drawn list box without data of its own, and
+// forwards the keys, the clicks and its size to the control.
+class ListView final : public WindowView {
 public:
-    ItemListView(Control& control, HWND parent) : WindowView(control), control_(control) {
+    ListView(TListControl& control, HWND parent) : WindowView(control), control_(control) {
         create(L"LISTBOX",
-               LBS_NODATA | LBS_OWNERDRAWFIXED | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT |
-                   LBS_WANTKEYBOARDINPUT | WS_VSCROLL | WS_TABSTOP,
+               LBS_NODATA | LBS_OWNERDRAWFIXED | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL |
+                   WS_TABSTOP,
                bevelStyle(control.BevelKind()), parent);
         changed(ControlChange::Appearance);
         changed(ControlChange::Contents);
-        SetWindowSubclass(handle(), keys, 0, reinterpret_cast<DWORD_PTR>(this));
+        SetWindowSubclass(handle(), input, 0, reinterpret_cast<DWORD_PTR>(this));
         addTooltip();
     }
-    ~ItemListView() override {
-        RemoveWindowSubclass(handle(), keys, 0);
+    ~ListView() override {
+        RemoveWindowSubclass(handle(), input, 0);
         DestroyWindow(tooltip_);
     }
 
@@ -92,10 +105,11 @@ public:
                              reinterpret_cast<WPARAM>(fontFor(control_.Font())), FALSE);
                 SendMessageW(handle(), LB_SETITEMHEIGHT, 0, scaled(control_.ItemHeight()));
                 placeAtBounds();
+                tellSize();
                 InvalidateRect(handle(), nullptr, TRUE);
                 break;
             case ControlChange::Contents:
-                SendMessageW(handle(), LB_SETCOUNT, control_.ShownItems().size(), 0);
+                SendMessageW(handle(), LB_SETCOUNT, control_.RowCount(), 0);
                 showSelection();
                 break;
             case ControlChange::Selection:
@@ -111,45 +125,22 @@ public:
                 return TRUE;
             case WM_CTLCOLORLISTBOX:
                 return colorAnswer(reinterpret_cast<HDC>(wParam));
-            case WM_CHARTOITEM:
-                return typedLetter(static_cast<wchar_t>(LOWORD(wParam)));
-            case WM_VKEYTOITEM:
-                return -1;  // the list box's own keys
-            case WM_COMMAND:
-                if (HIWORD(wParam) == LBN_SELCHANGE) reportSelection();
-                if (HIWORD(wParam) == LBN_DBLCLK) opened();
-                return 0;
             default:
                 return std::nullopt;
         }
     }
 
-protected:
-    Control& control() { return control_; }
-    const Control& control() const { return control_; }
-    int count() const { return static_cast<int>(control_.ShownItems().size()); }
-    virtual std::wstring rowText(int row) const = 0;
-    virtual HICON rowIcon(int row) const = 0;
-    virtual int rowIndent(int /*row*/) const { return 0; }
-    virtual void opened() {}
-    // A key the list takes before its list box does; false leaves it to the list box.
-    virtual bool keyPressed(WPARAM key) {
-        return key == VK_DOWN || key == VK_UP ? firstStep() : false;
-    }
-
 private:
-    // With nothing selected the list box's caret sits on the first row, and a step from there
-    // would skip it: the first step selects it instead.
-    bool firstStep() {
-        if (control_.ItemIndex() >= 0 || count() == 0 || GetKeyState(VK_SHIFT) < 0 ||
-            GetKeyState(VK_CONTROL) < 0)
-            return false;
-        guardEvent([this] { control_.SetItemIndex(0); });
-        return true;
+    void tellSize() {
+        RECT client;
+        GetClientRect(handle(), &client);
+        const int rowHeight = std::max(1, scaled(control_.ItemHeight()));
+        control_.SetViewSize(static_cast<int>(client.right),
+                             static_cast<int>(client.bottom) / rowHeight);
     }
 
-    // A name the narrow list cuts shows whole in a tooltip; one that fits needs none. The
-    // tooltip asks the list for its text each time it shows.
+    // A name the narrow list cuts shows whole in a tooltip; the tooltip asks the list for its
+    // text each time it shows.
     void addTooltip() {
         tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
                                    WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, 0, 0, 0, 0, handle(),
@@ -163,23 +154,27 @@ private:
         SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
     }
 
-    // A new row under the pointer: the tooltip takes its text again.
-    void pointerMoved(LPARAM at) {
+    int rowAt(LPARAM at) const {
         const auto found = static_cast<DWORD>(SendMessageW(handle(), LB_ITEMFROMPOINT, 0, at));
         const int row = HIWORD(found) == 0 ? static_cast<int>(LOWORD(found)) : -1;
+        return row < control_.RowCount() ? row : -1;
+    }
+
+    // A new row under the pointer: the tooltip takes its text again.
+    void pointerMoved(LPARAM at) {
+        const int row = rowAt(at);
         if (row == hoveredRow_) return;
         hoveredRow_ = row;
         SendMessageW(tooltip_, TTM_POP, 0, 0);
         SendMessageW(tooltip_, TTM_UPDATE, 0, 0);
     }
 
-    // The whole name of the row under the pointer when the list cuts it, else nothing.
+    // What the whole row under the pointer takes, measured in the list's font.
     const wchar_t* tooltipText() {
         tooltipText_.clear();
-        if (hoveredRow_ < 0 || hoveredRow_ >= count()) return tooltipText_.c_str();
-        const std::wstring name = rowText(hoveredRow_);
-        RECT client;
-        GetClientRect(handle(), &client);
+        if (hoveredRow_ < 0 || hoveredRow_ >= control_.RowCount()) return tooltipText_.c_str();
+        const ListRow row = control_.Row(hoveredRow_);
+        const std::wstring name = sys::toWide(row.text);
         const int rowHeight = static_cast<int>(SendMessageW(handle(), LB_GETITEMHEIGHT, 0, 0));
         const HDC context = GetDC(handle());
         const HGDIOBJ previous = SelectObject(
@@ -188,104 +183,89 @@ private:
         GetTextExtentPoint32W(context, name.c_str(), static_cast<int>(name.size()), &extent);
         SelectObject(context, previous);
         ReleaseDC(handle(), context);
-        const int shown =
-            static_cast<int>(client.right) - textLeftOf(rowHeight, rowIndent(hoveredRow_));
-        if (extent.cx > shown) tooltipText_ = name;
+        tooltipText_ = sys::toWide(control_.RowTooltip(
+            hoveredRow_, textLeftOf(rowHeight, row.indent) + static_cast<int>(extent.cx)));
         return tooltipText_.c_str();
     }
 
-    static LRESULT CALLBACK keys(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                                 UINT_PTR /*id*/, DWORD_PTR self) noexcept {
-        try {
-            auto* view = reinterpret_cast<ItemListView*>(self);
-            if (message == WM_GETDLGCODE && wParam == VK_RETURN)
-                return DefSubclassProc(window, message, wParam, lParam) | DLGC_WANTALLKEYS;
-            if (message == WM_KEYDOWN && view->keyPressed(wParam)) return 0;
-            if (message == WM_MOUSEMOVE) view->pointerMoved(lParam);
-            if (message == WM_NOTIFY &&
-                reinterpret_cast<const NMHDR*>(lParam)->code == TTN_GETDISPINFOW) {
-                reinterpret_cast<NMTTDISPINFOW*>(lParam)->lpszText =
-                    const_cast<wchar_t*>(view->tooltipText());
+    // The list box's keys and clicks are the control's; what it does not take, the list box
+    // handles (Tab, the wheel, the scroll bar).
+    std::optional<LRESULT> listBoxMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+        switch (message) {
+            case WM_GETDLGCODE:
+                // Enter is the list's, not the window's: a dialog would take it for its default
+                // button.
+                if (wParam == VK_RETURN)
+                    return DefSubclassProc(handle(), message, wParam, lParam) | DLGC_WANTALLKEYS;
+                return std::nullopt;
+            case WM_KEYDOWN: {
+                const std::optional<ListKey> key = listKeyOf(wParam);
+                bool taken = false;
+                if (key) guardEvent([&] { taken = control_.KeyDown(*key); });
+                return taken ? std::optional<LRESULT>(0) : std::nullopt;
+            }
+            case WM_CHAR: {
+                bool taken = false;
+                const std::string character = sys::toUtf8(std::wstring(1, wchar_t(wParam)));
+                guardEvent([&] { taken = control_.TypeCharacter(character); });
+                return taken ? std::optional<LRESULT>(0) : std::nullopt;
+            }
+            case WM_LBUTTONDOWN:
+            case WM_LBUTTONDBLCLK: {
+                SetFocus(handle());
+                const int row = rowAt(lParam);
+                if (row >= 0 && message == WM_LBUTTONDOWN)
+                    guardEvent([&] { control_.Click(row); });
+                if (row >= 0 && message == WM_LBUTTONDBLCLK)
+                    guardEvent([&] { control_.DoubleClick(row); });
                 return 0;
             }
+            case WM_MOUSEMOVE:
+                pointerMoved(lParam);
+                return std::nullopt;
+            case WM_NOTIFY:
+                if (reinterpret_cast<const NMHDR*>(lParam)->code != TTN_GETDISPINFOW)
+                    return std::nullopt;
+                reinterpret_cast<NMTTDISPINFOW*>(lParam)->lpszText =
+                    const_cast<wchar_t*>(tooltipText());
+                return 0;
+            default:
+                return std::nullopt;
+        }
+    }
+
+    static LRESULT CALLBACK input(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                  UINT_PTR /*id*/, DWORD_PTR self) noexcept {
+        try {
+            if (const std::optional<LRESULT> answer =
+                    reinterpret_cast<ListView*>(self)->listBoxMessage(message, wParam, lParam))
+                return *answer;
         } catch (...) {
-            // Nothing may unwind into the list box; it handles the key itself.
+            // Nothing may unwind into the list box; it handles the message itself.
         }
         return DefSubclassProc(window, message, wParam, lParam);
     }
 
     void showSelection() {
-        SendMessageW(handle(), LB_SETCURSEL, static_cast<WPARAM>(control_.ItemIndex()), 0);
-    }
-
-    void reportSelection() {
-        const auto row = static_cast<int>(SendMessageW(handle(), LB_GETCURSEL, 0, 0));
-        guardEvent([this, row] { control_.SetItemIndex(row); });
+        SendMessageW(handle(), LB_SETCURSEL, static_cast<WPARAM>(control_.SelectedRow()), 0);
     }
 
     // A row the control no longer has (asked for before the count caught up) is left blank.
     void draw(const DRAWITEMSTRUCT& item) {
         const auto row = static_cast<int>(item.itemID);
-        if (item.itemID == static_cast<UINT>(-1) || row >= count()) {
+        if (item.itemID == static_cast<UINT>(-1) || row >= control_.RowCount()) {
             FillRect(item.hDC, &item.rcItem, systemBrush(control_.Color()));
             if ((item.itemState & ODS_FOCUS) != 0) DrawFocusRect(item.hDC, &item.rcItem);
             return;
         }
-        drawRow(item, control_.Color(), rowIcon(row), rowText(row), rowIndent(row));
+        const ListRow shown = control_.Row(row);
+        drawRow(item, control_.Color(), pictureOf(shown), sys::toWide(shown.text), shown.indent);
     }
 
-    // Letters search the names; other characters (Enter, Escape) select nothing.
-    LRESULT typedLetter(wchar_t letter) {
-        if (letter < L' ') return -2;
-        const int current = static_cast<int>(SendMessageW(handle(), LB_GETCARETINDEX, 0, 0));
-        const int match = typeAheadMatch(letters_.add(letter), current, count(),
-                                         [this](int row) { return rowText(row); });
-        return match >= 0 ? match : -2;
-    }
-
-    Control& control_;
-    TypedLetters letters_;
+    TListControl& control_;
     HWND tooltip_ = nullptr;
     int hoveredRow_ = -1;
     std::wstring tooltipText_;
-};
-
-// A double click or the Enter key opens the entry; a single click or the arrow keys only
-// select it.
-class DirectoryListView final : public ItemListView<TDirectoryListBox> {
-public:
-    using ItemListView::ItemListView;
-
-protected:
-    std::wstring rowText(int row) const override { return sys::toWide(item(row).name); }
-    HICON rowIcon(int row) const override { return folderIcon(item(row).open); }
-    int rowIndent(int row) const override { return item(row).level * levelIndent; }
-    void opened() override { open(); }
-    // Enter is the list's, not the window's: a dialog would take it as its default button.
-    bool keyPressed(WPARAM key) override {
-        if (key != VK_RETURN) return ItemListView::keyPressed(key);
-        open();
-        return true;
-    }
-
-private:
-    const TDirectoryListBox::Item& item(int row) const { return control().ShownItems()[row]; }
-
-    void open() {
-        const int row = control().ItemIndex();
-        guardEvent([this, row] { control().OpenItem(row); });
-    }
-};
-
-class FileListView final : public ItemListView<TFileListBox> {
-public:
-    using ItemListView::ItemListView;
-
-protected:
-    std::wstring rowText(int row) const override {
-        return sys::toWide(control().ShownItems()[row]);
-    }
-    HICON rowIcon(int row) const override { return fileIcon(rowText(row)); }
 };
 
 // An owner-drawn drop-down list of the drives, each with its picture.
@@ -336,10 +316,7 @@ public:
 private:
     void picked() {
         const auto row = static_cast<int>(SendMessageW(handle(), CB_GETCURSEL, 0, 0));
-        if (row >= 0 && row < static_cast<int>(drives_.Items().size()))
-            guardEvent([this, row] { drives_.SetDrive(drives_.Items()[row].letter); });
-        // A drive the list could not move to leaves the selector at the list's drive.
-        SendMessageW(handle(), CB_SETCURSEL, static_cast<WPARAM>(drives_.ItemIndex()), 0);
+        guardEvent([this, row] { drives_.Pick(row); });
     }
 
     void draw(const DRAWITEMSTRUCT& item) {
@@ -358,33 +335,16 @@ private:
 
 }  // namespace
 
-int typeAheadMatch(const std::wstring& typed, int current, int count,
-                   const std::function<std::wstring(int)>& nameOf) {
-    if (typed.empty() || count <= 0) return -1;
-    const int start = std::max(0, typed.size() == 1 ? current + 1 : current);
-    const int typedLength = static_cast<int>(typed.size());
-    for (int step = 0; step < count; ++step) {
-        const int row = (start + step) % count;
-        const std::wstring name = nameOf(row);
-        const int prefix = std::min(typedLength, static_cast<int>(name.size()));
-        if (prefix == typedLength &&
-            CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, name.c_str(), prefix,
-                           typed.c_str(), typedLength) == CSTR_EQUAL)
-            return row;
-    }
-    return -1;
-}
-
 std::unique_ptr<WindowView> createDriveComboView(TDriveComboBox& control, HWND parent) {
     return std::make_unique<DriveComboView>(control, parent);
 }
 
 std::unique_ptr<WindowView> createDirectoryListView(TDirectoryListBox& control, HWND parent) {
-    return std::make_unique<DirectoryListView>(control, parent);
+    return std::make_unique<ListView>(control, parent);
 }
 
 std::unique_ptr<WindowView> createFileListView(TFileListBox& control, HWND parent) {
-    return std::make_unique<FileListView>(control, parent);
+    return std::make_unique<ListView>(control, parent);
 }
 
 }  // namespace win32

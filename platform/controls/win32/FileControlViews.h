@@ -14,10 +14,4 @@ std::unique_ptr<WindowView> createDriveComboView(TDriveComboBox& control, HWND p
 std::unique_ptr<WindowView> createDirectoryListView(TDirectoryListBox& control, HWND parent);
 std::unique_ptr<WindowView> createFileListView(TFileListBox& control, HWND parent);
 
-// Where type-ahead in a list goes: the first entry from `current` on, wrapping round, whose
-// name starts with `typed` whatever the case; one letter alone moves on from the current
-// entry to the next that starts with it. -1 when none does.
-int typeAheadMatch(const std::wstring& typed, int current, int count,
-                   const std::function<std::wstring(int)>& nameOf);
-
 }  // namespace win32

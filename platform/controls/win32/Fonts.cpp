@@ -1,7 +1,6 @@
 #include "platform/controls/win32/Fonts.h"
 
 #include <algorithm>
-#include <climits>
 #include <map>
 #include <tuple>
 #include <vector>
@@ -80,18 +79,13 @@ HFONT fontFor(const TFont& font) {
 }
 
 HFONT fittingFontFor(const TFont& font, const std::wstring& text, int width, int height) {
-    HFONT best = fontFor(font);
-    int bestOverflow = INT_MAX;
-    for (const std::wstring& family : installedFamiliesFor(font)) {
-        const HFONT candidate = withFamily(font, family);
-        const int candidateOverflow = overflow(candidate, text, width, height);
-        if (candidateOverflow == 0) return candidate;
-        if (candidateOverflow < bestOverflow) {
-            best = candidate;
-            bestOverflow = candidateOverflow;
-        }
-    }
-    return best;
+    std::vector<std::string> families;
+    for (const std::wstring& family : installedFamiliesFor(font)) families.push_back(sys::toUtf8(family));
+    if (families.empty()) return fontFor(font);
+    const std::string fitting = fittingFamily(families, [&](const std::string& family, int) {
+        return overflow(withFamily(font, sys::toWide(family)), text, width, height);
+    });
+    return withFamily(font, sys::toWide(fitting));
 }
 
 void releaseFonts() {

@@ -93,8 +93,8 @@ public:
         windows_.erase(&form);
     }
 
-    // A native window is built when it first shows: building it ahead would also read its
-    // lists' folders, which a hidden window leaves for when it shows.
+    // A native window is built when it first shows: the chooser's opening was never measured
+    // against a goal under Wine, and nothing else asks for its window sooner.
     void prepareForm(TForm& /*form*/) override {}
 
     void runEventLoop() override {

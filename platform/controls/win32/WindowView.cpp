@@ -125,8 +125,6 @@ std::optional<LRESULT> passToChild(HWND parent, UINT message, WPARAM wParam, LPA
         case WM_CTLCOLORSTATIC:
         case WM_CTLCOLOREDIT:
         case WM_CTLCOLORLISTBOX:
-        case WM_CHARTOITEM:
-        case WM_VKEYTOITEM:
             child = reinterpret_cast<HWND>(lParam);
             break;
         case WM_DRAWITEM:

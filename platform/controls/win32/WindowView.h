@@ -46,6 +46,7 @@ public:
     WindowView& operator=(const WindowView&) = delete;
 
     HWND handle() const { return handle_; }
+    const TControl& control() const { return control_; }
     static WindowView* of(HWND window);
 
     // A message to the window of an own class. The default is the system's.

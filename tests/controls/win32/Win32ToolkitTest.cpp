@@ -517,71 +517,6 @@ TEST_F(FileListsTest, TheFileListFollowsTheDiskAndF5ReadsItAgain) {
     EXPECT_TRUE(modalUntil(*tool, [&] { return count(fileList) == 3; }));
 }
 
-struct TooltipSearch {
-    HWND list, found = nullptr;
-};
-
-BOOL CALLBACK matchTooltip(HWND window, LPARAM data) {
-    auto& wanted = *reinterpret_cast<TooltipSearch*>(data);
-    TTTOOLINFOW tool{};
-    tool.cbSize = sizeof(tool);
-    if (SendMessageW(window, TTM_ENUMTOOLSW, 0, reinterpret_cast<LPARAM>(&tool)) &&
-        tool.hwnd == wanted.list)
-        wanted.found = window;
-    return wanted.found == nullptr;
-}
-
-// The tooltip that belongs to a list box.
-HWND tooltipOf(HWND list) {
-    TooltipSearch search{list};
-    EnumThreadWindows(GetCurrentThreadId(), matchTooltip, reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
-// What the tooltip would show over a row.
-std::wstring tooltipOver(HWND list, int row) {
-    RECT rowArea;
-    SendMessageW(list, LB_GETITEMRECT, row, reinterpret_cast<LPARAM>(&rowArea));
-    SendMessageW(list, WM_MOUSEMOVE, 0, MAKELPARAM(rowArea.left + 4, rowArea.top + 2));
-    const HWND tooltip = tooltipOf(list);
-    TTTOOLINFOW tool{};
-    tool.cbSize = sizeof(tool);
-    SendMessageW(tooltip, TTM_ENUMTOOLSW, 0, reinterpret_cast<LPARAM>(&tool));
-    wchar_t text[256] = {};
-    tool.lpszText = text;
-    SendMessageW(tooltip, TTM_GETTEXTW, 256, reinterpret_cast<LPARAM>(&tool));
-    return text;
-}
-
-TEST_F(FileListsTest, ANameTheListCutsShowsWholeInATooltip) {
-    testing_support::writeFile(scratch / "TwistedMeadows 2v2 final, game three.w3g", "replay");
-    ASSERT_TRUE(modalUntil(*tool, [&] { return count(fileList) == 4; }));
-    ASSERT_NE(tooltipOf(fileList), nullptr);
-    EXPECT_EQ(tooltipOver(fileList, 3), L"TwistedMeadows 2v2 final, game three.w3g");
-    EXPECT_EQ(tooltipOver(fileList, 0), L"") << "a name that fits needs no tooltip";
-}
-
-TEST_F(FileListsTest, TheFirstArrowSelectsTheFirstFile) {
-    SetFocus(fileList);
-    SendMessageW(fileList, WM_KEYDOWN, VK_DOWN, 0);
-    EXPECT_EQ(files->FileName(), scratch / "alpha.w3g");
-}
-
-TEST_F(FileListsTest, ArrowsSelectTypedLettersFindAndEnterOpensAFolder) {
-    SetFocus(fileList);
-    SendMessageW(fileList, WM_CHAR, L'g', 0);
-    EXPECT_EQ(files->FileName(), scratch / "Gamma.w3g") << "type-ahead takes no heed of case";
-    SendMessageW(fileList, WM_KEYDOWN, VK_UP, 0);
-    EXPECT_EQ(files->FileName(), scratch / "beta.w3g");
-
-    SetFocus(folderList);
-    SendMessageW(folderList, WM_KEYDOWN, VK_DOWN, 0);
-    EXPECT_EQ(folders->Directory(), scratch.path()) << "an arrow only selects";
-    SendMessageW(folderList, WM_KEYDOWN, VK_RETURN, 0);
-    EXPECT_EQ(folders->Directory(), scratch / "alpha");
-    EXPECT_EQ(count(fileList), 0) << "the file list follows, and its list box with it";
-}
-
 // The program's resources: the icon, and a manifest for the common controls 6 and system DPI
 // awareness without a requestedExecutionLevel, which would end the virtualised write of the
 // settings file into the Windows folder.
@@ -600,33 +535,6 @@ TEST(ProgramResources, HoldTheIconAndAManifestThatKeepsTheSettingsWriteVirtualis
     EXPECT_EQ(manifest.find("requestedExecutionLevel"), std::string::npos);
     FreeLibrary(program);
 }
-
-struct TypeAheadCase {
-    const char* name;
-    std::wstring typed;
-    int current;
-    int expected;
-};
-
-class TypeAheadTest : public testing::TestWithParam<TypeAheadCase> {};
-
-TEST_P(TypeAheadTest, FindsTheEntryThatStartsWithWhatWasTyped) {
-    const std::vector<std::wstring> names{L"alpha", L"beta", L"Bravo", L"Отчёт"};
-    EXPECT_EQ(
-        win32::typeAheadMatch(GetParam().typed, GetParam().current, static_cast<int>(names.size()),
-                              [&](int row) { return names[row]; }),
-        GetParam().expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(Names, TypeAheadTest,
-                         testing::Values(TypeAheadCase{"OneLetterFromNothing", L"b", -1, 1},
-                                         TypeAheadCase{"OneLetterMovesOnToTheNext", L"b", 1, 2},
-                                         TypeAheadCase{"OneLetterWrapsRound", L"b", 2, 1},
-                                         TypeAheadCase{"SeveralLettersStayOnAMatch", L"br", 2, 2},
-                                         TypeAheadCase{"CaseDoesNotMatter", L"BE", 0, 1},
-                                         TypeAheadCase{"Cyrillic", L"о", 0, 3},
-                                         TypeAheadCase{"NoMatch", L"z", 0, -1}),
-                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 }  // namespace
 

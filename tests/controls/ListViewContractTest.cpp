@@ -1,0 +1,214 @@
+// The list views on each toolkit: what a view shows of its list and what the user's input does,
+// through the real widgets. The same tests run on Qt and on Win32 (ListViewDriver.h).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "forms/Design.h"
+#include "platform/controls/FileCtrl.h"
+#include "platform/controls/FolderRead.h"
+#include "platform/controls/Forms.h"
+#include "platform/controls/StdCtrls.h"
+#include "platform/system/CurrentFolder.h"
+#include "tests/controls/ListViewDriver.h"
+#include "tests/support/FakeToolkit.h"
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+Names operator+(Names names, const Names& more) {
+    names.insert(names.end(), more.begin(), more.end());
+    return names;
+}
+
+// The main window's browsing controls, linked as its design links them.
+class BrowsingForm : public TForm {
+public:
+    explicit BrowsingForm(TComponent* owner)
+        : TForm(owner),
+          Edit(design::place<TEdit>(this, this, "Edit", {140, 0, 129, 16})),
+          Folders(design::place<TDirectoryListBox>(this, this, "Folders", {4, 16, 133, 85})),
+          Files(design::place<TFileListBox>(this, this, "Files", {140, 16, 129, 85})),
+          Drives(design::place<TDriveComboBox>(this, this, "Drives", {4, 107, 189, 19})) {
+        SetClientSize(280, 130);
+        Folders->SetBevelKind(TBevelKind::bkSoft);
+        Files->SetItemHeight(13);
+        Files->SetMask("*.w3g");
+        Files->SetFileEdit(Edit);
+        Folders->SetFileList(Files);
+        Drives->SetDirList(Folders);
+    }
+
+    TEdit* Edit;
+    TDirectoryListBox* Folders;
+    TFileListBox* Files;
+    TDriveComboBox* Drives;
+};
+
+// The scratch folder holds alpha.w3g, beta.w3g, Gamma.w3g, notes.txt and the folders Sub and
+// Tools; the form shows it.
+class ListViewContract : public testing::Test {
+protected:
+    ListViewContract() {
+        for (const char* name : {"alpha.w3g", "beta.w3g", "Gamma.w3g", "notes.txt"})
+            driver->writeFile(driver->folder() + '\\' + name);
+        driver->makeFolder(driver->folder() + "\\Sub");
+        driver->makeFolder(driver->folder() + "\\Tools");
+        application->CreateForm(form);
+    }
+
+    // Shows the form on the scratch folder, both lists' rows read.
+    void show(std::size_t files = 3) {
+        form->Folders->SetDirectory(driver->folder());
+        form->Show();
+        ASSERT_TRUE(driver->runEventsUntil([&] {
+            return driver->rowsShown(*form->Files).size() == files &&
+                   driver->rowsShown(*form->Folders) == pathLevels() + Names{"Sub", "Tools"};
+        }));
+    }
+
+    int levels() const { return static_cast<int>(pathLevels().size()); }
+    Names pathLevels() const {
+        Names names;
+        for (const TDirectoryListBox::Item& item : form->Folders->Items())
+            if (item.open) names.push_back(item.name);
+        return names;
+    }
+
+    std::unique_ptr<ListViewDriver> driver = makeListViewDriver();
+    testing_support::ScopedApplication application;
+    BrowsingForm* form = nullptr;
+};
+
+TEST_F(ListViewContract, ViewsShowTheListsRowsAndSelection) {
+    show();
+    EXPECT_EQ(driver->rowsShown(*form->Folders), (pathLevels() + Names{"Sub", "Tools"}));
+    EXPECT_EQ(driver->selectionShown(*form->Folders), levels() - 1) << "the current folder";
+    EXPECT_EQ(driver->rowsShown(*form->Files), (Names{"alpha.w3g", "beta.w3g", "Gamma.w3g"}));
+    EXPECT_EQ(driver->selectionShown(*form->Files), -1);
+    EXPECT_EQ(driver->rowHeightShown(*form->Files), 13);
+    EXPECT_EQ(driver->rowHeightShown(*form->Folders), 16);
+
+    form->Files->SetItemIndex(2);
+    EXPECT_EQ(driver->selectionShown(*form->Files), 2);
+}
+
+TEST_F(ListViewContract, AClickSelectsAndADoubleClickOpensAFolder) {
+    show();
+    driver->click(*form->Folders, levels());  // Sub
+    EXPECT_EQ(form->Folders->ItemIndex(), levels());
+    EXPECT_EQ(form->Folders->Directory(), driver->folder()) << "a click only selects";
+
+    driver->doubleClick(*form->Folders, levels() + 1);  // Tools
+    EXPECT_EQ(form->Folders->Directory(), driver->folder() + "\\Tools");
+    EXPECT_EQ(form->Files->Directory(), driver->folder() + "\\Tools");
+    EXPECT_TRUE(driver->runEventsUntil([&] { return driver->rowsShown(*form->Files).empty(); }));
+}
+
+TEST_F(ListViewContract, ClickingAFileFillsTheEdit) {
+    show();
+    driver->click(*form->Files, 1);
+    EXPECT_EQ(form->Files->FileName(), driver->folder() + "\\beta.w3g");
+    EXPECT_EQ(form->Edit->Text(), "beta.w3g");
+    EXPECT_EQ(driver->selectionShown(*form->Files), 1);
+}
+
+// Keys go to the list: the first arrow selects the first row, type-ahead finds a name without
+// regard to case, and Enter opens a folder.
+TEST_F(ListViewContract, KeysMoveTheSelectionFindNamesAndOpenAFolder) {
+    show();
+    driver->press(*form->Files, ListKey::Down);
+    EXPECT_EQ(form->Files->ItemIndex(), 0);
+    EXPECT_EQ(form->Edit->Text(), "alpha.w3g");
+    driver->press(*form->Files, ListKey::End);
+    EXPECT_EQ(form->Files->ItemIndex(), 2);
+    driver->type(*form->Files, "B");
+    EXPECT_EQ(form->Files->ItemIndex(), 1);
+    EXPECT_EQ(driver->selectionShown(*form->Files), 1);
+
+    driver->press(*form->Folders, ListKey::Down);
+    EXPECT_EQ(form->Folders->ItemIndex(), levels()) << "an arrow only selects";
+    EXPECT_EQ(form->Folders->Directory(), driver->folder());
+    driver->press(*form->Folders, ListKey::Enter);
+    EXPECT_EQ(form->Folders->Directory(), driver->folder() + "\\Sub");
+}
+
+TEST_F(ListViewContract, ANameTheListCutsShowsWholeInATooltip) {
+    const std::string longName = "TwistedMeadows 2v2 final, game three.w3g";
+    driver->writeFile(driver->folder() + '\\' + longName);
+    show(4);
+
+    EXPECT_EQ(driver->tooltipOver(*form->Files, 3), longName);
+    EXPECT_EQ(driver->tooltipOver(*form->Files, 0), "") << "a name that fits needs none";
+    EXPECT_EQ(driver->tooltipOver(*form->Folders, levels()), "");
+}
+
+TEST_F(ListViewContract, PickingADriveMovesTheListsAndTheSelectorShowsTheirDrive) {
+    show();
+    const std::vector<TDriveComboBox::Item>& drives = form->Drives->Items();
+    ASSERT_GE(drives.size(), 1u);
+    const int current = form->Drives->ItemIndex();
+    EXPECT_EQ(driver->driveShown(*form->Drives), current);
+    const int other = current == 0 && drives.size() > 1 ? 1 : 0;
+
+    driver->pickDrive(*form->Drives, other);
+
+    EXPECT_EQ(form->Drives->ItemIndex(), other);
+    EXPECT_EQ(driver->driveShown(*form->Drives), other);
+    EXPECT_EQ(form->Folders->Directory().front(),
+              static_cast<char>(drives[other].letter - 'a' + 'A'));
+}
+
+// The folder read's contract (FolderRead.h), seen through each toolkit's views and event loop.
+class FolderReadContract : public ListViewContract {
+protected:
+    void showWithPatience(std::chrono::milliseconds patience) {
+        setReadPatience(patience);
+        form->Show();
+        ASSERT_TRUE(driver->runEventsUntil([&] { return !driver->rowsShown(*form->Folders).empty(); }));
+    }
+    ~FolderReadContract() override { setReadPatience(previous_); }
+
+    std::chrono::milliseconds previous_ = readPatience();
+};
+
+// A small folder's rows are in the views when the change returns, before any event runs.
+TEST_F(FolderReadContract, RowsReadWithinThePatienceShowFromTheFirstPaint) {
+    showWithPatience(std::chrono::seconds(5));
+
+    form->Folders->SetDirectory(driver->folder());
+
+    EXPECT_EQ(driver->rowsShown(*form->Files), (Names{"alpha.w3g", "beta.w3g", "Gamma.w3g"}));
+    EXPECT_EQ(driver->rowsShown(*form->Folders), (pathLevels() + Names{"Sub", "Tools"}));
+}
+
+// Rows the read does not bring within the patience come through the event loop, without the
+// program's code asking for them. (Whether a view first asks before the read ends is the
+// toolkit's timing; FileCtrlTest's LateRows shows the rows missing until then.)
+TEST_F(FolderReadContract, RowsReadLaterComeThroughTheEventLoop) {
+    showWithPatience(std::chrono::milliseconds(0));
+
+    form->Folders->SetDirectory(driver->folder());
+
+    EXPECT_TRUE(driver->runEventsUntil(
+        [&] { return driver->rowsShown(*form->Files) == Names{"alpha.w3g", "beta.w3g", "Gamma.w3g"}; }));
+    EXPECT_TRUE(driver->runEventsUntil(
+        [&] { return driver->rowsShown(*form->Folders) == pathLevels() + Names{"Sub", "Tools"}; }));
+}
+
+TEST_F(FolderReadContract, TheProgramsCodeSeesTheNewFolderAtOnce) {
+    showWithPatience(std::chrono::milliseconds(0));
+
+    form->Folders->SetDirectory(driver->folder());
+    form->Files->SetItemIndex(1);
+
+    EXPECT_EQ(form->Files->FileName(), driver->folder() + "\\beta.w3g");
+    EXPECT_EQ(driver->rowsShown(*form->Files), (Names{"alpha.w3g", "beta.w3g", "Gamma.w3g"}));
+    EXPECT_EQ(driver->selectionShown(*form->Files), 1);
+}
+
+}  // namespace

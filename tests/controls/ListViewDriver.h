@@ -1,0 +1,42 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/controls/FileCtrl.h"
+
+// What the list views' contract tests ask of a toolkit, each toolkit answering through its own
+// widgets: the tests run the same on Qt (the Linux build) and on Win32 (the Windows build).
+class ListViewDriver {
+public:
+    virtual ~ListViewDriver() = default;
+
+    // A scratch folder the tests may fill, as a Windows path; and making things in it.
+    virtual std::string folder() const = 0;
+    virtual void makeFolder(const std::string& windowsPath) = 0;
+    virtual void writeFile(const std::string& windowsPath) = 0;
+
+    // Runs the toolkit's event loop until `done` holds; false when it does not in 5 s.
+    virtual bool runEventsUntil(const std::function<bool()>& done) = 0;
+
+    // The rows the list's view holds, and the row it shows selected (-1 for none).
+    virtual std::vector<std::string> rowsShown(const TListControl& list) = 0;
+    virtual int selectionShown(const TListControl& list) = 0;
+    // The pixel height of a row in the view, at the screen's scale of 1.
+    virtual int rowHeightShown(const TListControl& list) = 0;
+    // The user's input, sent to the view as the system would send it.
+    virtual void press(const TListControl& list, ListKey key) = 0;
+    virtual void type(const TListControl& list, const std::string& character) = 0;
+    virtual void click(const TListControl& list, int row) = 0;
+    virtual void doubleClick(const TListControl& list, int row) = 0;
+    // The tooltip the view shows with the pointer on `row`, or empty text.
+    virtual std::string tooltipOver(const TListControl& list, int row) = 0;
+    // Picks entry `row` of the drive selector's drop-down list, as the user does.
+    virtual void pickDrive(const TDriveComboBox& drives, int row) = 0;
+    virtual int driveShown(const TDriveComboBox& drives) = 0;
+};
+
+// The driver of the toolkit this test program is built with.
+std::unique_ptr<ListViewDriver> makeListViewDriver();

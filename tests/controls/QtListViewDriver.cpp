@@ -1,0 +1,139 @@
+// The list views' contract on Qt: the views are QListView and QComboBox widgets.
+#include <QApplication>
+#include <QComboBox>
+#include <QHelpEvent>
+#include <QListView>
+#include <QTest>
+#include <QToolTip>
+#include <filesystem>
+
+#include "tests/controls/ListViewDriver.h"
+#include "tests/controls/WidgetLookup.h"
+#include "tests/support/FakeHost.h"
+
+namespace {
+
+using testing_support::findView;
+
+Qt::Key qtKey(ListKey key) {
+    switch (key) {
+        case ListKey::Up:
+            return Qt::Key_Up;
+        case ListKey::Down:
+            return Qt::Key_Down;
+        case ListKey::Home:
+            return Qt::Key_Home;
+        case ListKey::End:
+            return Qt::Key_End;
+        case ListKey::PageUp:
+            return Qt::Key_PageUp;
+        case ListKey::PageDown:
+            return Qt::Key_PageDown;
+        case ListKey::Enter:
+            break;
+    }
+    return Qt::Key_Return;
+}
+
+// Drive C holds the scratch folder; drive D is there to be picked.
+class QtListViewDriver final : public ListViewDriver {
+public:
+    QtListViewDriver() {
+        std::filesystem::create_directories(host_.driveC() / "Scratch");
+        std::filesystem::create_directories(host_.root() / "d");
+        host_.linkDrive('d', host_.root() / "d");
+        host_.install();
+    }
+
+    std::string folder() const override { return "C:\\Scratch"; }
+    void makeFolder(const std::string& windowsPath) override {
+        std::filesystem::create_directories(hostPath(windowsPath));
+    }
+    void writeFile(const std::string& windowsPath) override {
+        testing_support::writeFile(hostPath(windowsPath), "replay");
+    }
+
+    bool runEventsUntil(const std::function<bool()>& done) override {
+        return QTest::qWaitFor(done, 5000);
+    }
+
+    std::vector<std::string> rowsShown(const TListControl& list) override {
+        const QAbstractItemModel& model = *view(list).model();
+        std::vector<std::string> rows;
+        for (int row = 0; row < model.rowCount(); ++row)
+            rows.push_back(model.index(row, 0).data().toString().toStdString());
+        return rows;
+    }
+
+    int selectionShown(const TListControl& list) override {
+        const QModelIndexList selected = view(list).selectionModel()->selectedRows();
+        return selected.isEmpty() ? -1 : selected.front().row();
+    }
+
+    int rowHeightShown(const TListControl& list) override {
+        QListView& shown = view(list);
+        return shown.visualRect(shown.model()->index(0, 0)).height();
+    }
+
+    void press(const TListControl& list, ListKey key) override {
+        QTest::keyClick(&view(list), qtKey(key));
+    }
+
+    void type(const TListControl& list, const std::string& character) override {
+        QTest::keyClicks(&view(list), QString::fromStdString(character));
+    }
+
+    void click(const TListControl& list, int row) override {
+        QListView& shown = view(list);
+        QTest::mouseClick(shown.viewport(), Qt::LeftButton, {}, centreOf(shown, row));
+    }
+
+    void doubleClick(const TListControl& list, int row) override {
+        QListView& shown = view(list);
+        QTest::mouseDClick(shown.viewport(), Qt::LeftButton, {}, centreOf(shown, row));
+    }
+
+    std::string tooltipOver(const TListControl& list, int row) override {
+        QListView& shown = view(list);
+        QToolTip::hideText();
+        if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); })) return "a tooltip stays";
+        const QPoint at = centreOf(shown, row);
+        QHelpEvent event(QEvent::ToolTip, at, shown.viewport()->mapToGlobal(at));
+        QApplication::sendEvent(shown.viewport(), &event);
+        return QToolTip::isVisible() ? QToolTip::text().toStdString() : std::string();
+    }
+
+    // What QComboBox does when the user picks an entry of its drop-down list.
+    void pickDrive(const TDriveComboBox& drives, int row) override {
+        QComboBox& combo = *findView<QComboBox>(drives);
+        combo.setCurrentIndex(row);
+        emit combo.activated(row);
+    }
+
+    int driveShown(const TDriveComboBox& drives) override {
+        return findView<QComboBox>(drives)->currentIndex();
+    }
+
+private:
+    std::filesystem::path hostPath(const std::string& windowsPath) const {
+        std::string inDriveC = windowsPath.substr(3);
+        std::replace(inDriveC.begin(), inDriveC.end(), '\\', '/');
+        return host_.driveC() / inDriveC;
+    }
+
+    static QListView& view(const TListControl& list) { return *findView<QListView>(list); }
+
+    // Scrolls the row into view first, as the user would.
+    static QPoint centreOf(QListView& view, int row) {
+        view.scrollTo(view.model()->index(row, 0));
+        return view.visualRect(view.model()->index(row, 0)).center();
+    }
+
+    testing_support::FakeHost host_;
+};
+
+}  // namespace
+
+std::unique_ptr<ListViewDriver> makeListViewDriver() {
+    return std::make_unique<QtListViewDriver>();
+}

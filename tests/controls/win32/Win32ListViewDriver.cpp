@@ -1,0 +1,174 @@
+// The list views' contract on Win32: the views are owner-drawn list boxes without data of their
+// own, and an owner-drawn drop-down list.
+// The controls' headers come before <windows.h>, whose macros clash with their names.
+#include "tests/controls/ListViewDriver.h"
+#include "platform/controls/win32/Win32Toolkit.h"
+#include "platform/controls/win32/WindowView.h"
+#include "platform/system/win32/WideText.h"
+#include "tests/system/win32/ScratchFolder.h"
+
+#include <commctrl.h>
+
+namespace {
+
+UINT virtualKey(ListKey key) {
+    switch (key) {
+        case ListKey::Up:
+            return VK_UP;
+        case ListKey::Down:
+            return VK_DOWN;
+        case ListKey::Home:
+            return VK_HOME;
+        case ListKey::End:
+            return VK_END;
+        case ListKey::PageUp:
+            return VK_PRIOR;
+        case ListKey::PageDown:
+            return VK_NEXT;
+        case ListKey::Enter:
+            break;
+    }
+    return VK_RETURN;
+}
+
+struct ViewSearch {
+    const TControl* control;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK matchView(HWND window, LPARAM data) {
+    auto& search = *reinterpret_cast<ViewSearch*>(data);
+    const win32::WindowView* view = win32::WindowView::of(window);
+    if (view != nullptr && &view->control() == search.control) search.found = window;
+    return search.found == nullptr;
+}
+
+struct TooltipSearch {
+    HWND list, found = nullptr;
+};
+
+BOOL CALLBACK matchTooltip(HWND window, LPARAM data) {
+    auto& wanted = *reinterpret_cast<TooltipSearch*>(data);
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof(tool);
+    if (SendMessageW(window, TTM_ENUMTOOLSW, 0, reinterpret_cast<LPARAM>(&tool)) &&
+        tool.hwnd == wanted.list)
+        wanted.found = window;
+    return wanted.found == nullptr;
+}
+
+class Win32ListViewDriver final : public ListViewDriver {
+public:
+    std::string folder() const override { return scratch_.path(); }
+    void makeFolder(const std::string& windowsPath) override {
+        testing_support::makeFolder(windowsPath);
+    }
+    void writeFile(const std::string& windowsPath) override {
+        testing_support::writeFile(windowsPath, "replay");
+    }
+
+    bool runEventsUntil(const std::function<bool()>& done) override {
+        const DWORD start = GetTickCount();
+        MSG message;
+        while (!done() && GetTickCount() - start < 5000) {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+        }
+        return done();
+    }
+
+    // A list box without data holds only a count; each row it draws is the list's.
+    std::vector<std::string> rowsShown(const TListControl& list) override {
+        const auto count = static_cast<int>(SendMessageW(windowOf(list), LB_GETCOUNT, 0, 0));
+        std::vector<std::string> rows;
+        for (int row = 0; row < count; ++row)
+            rows.push_back(row < list.RowCount() ? list.Row(row).text : std::string("?"));
+        return rows;
+    }
+
+    int selectionShown(const TListControl& list) override {
+        return static_cast<int>(SendMessageW(windowOf(list), LB_GETCURSEL, 0, 0));
+    }
+
+    int rowHeightShown(const TListControl& list) override {
+        return static_cast<int>(SendMessageW(windowOf(list), LB_GETITEMHEIGHT, 0, 0));
+    }
+
+    void press(const TListControl& list, ListKey key) override {
+        SendMessageW(windowOf(list), WM_KEYDOWN, virtualKey(key), 0);
+    }
+
+    void type(const TListControl& list, const std::string& character) override {
+        for (const wchar_t unit : sys::toWide(character))
+            SendMessageW(windowOf(list), WM_CHAR, unit, 0);
+    }
+
+    void click(const TListControl& list, int row) override {
+        const HWND window = windowOf(list);
+        const LPARAM at = centreOf(window, row);
+        SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        SendMessageW(window, WM_LBUTTONUP, 0, at);
+    }
+
+    void doubleClick(const TListControl& list, int row) override {
+        const HWND window = windowOf(list);
+        const LPARAM at = centreOf(window, row);
+        click(list, row);
+        SendMessageW(window, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+        SendMessageW(window, WM_LBUTTONUP, 0, at);
+    }
+
+    std::string tooltipOver(const TListControl& list, int row) override {
+        const HWND window = windowOf(list);
+        SendMessageW(window, WM_MOUSEMOVE, 0, centreOf(window, row));
+        TooltipSearch search{window};
+        EnumThreadWindows(GetCurrentThreadId(), matchTooltip, reinterpret_cast<LPARAM>(&search));
+        if (search.found == nullptr) return "no tooltip";
+        TTTOOLINFOW tool{};
+        tool.cbSize = sizeof(tool);
+        SendMessageW(search.found, TTM_ENUMTOOLSW, 0, reinterpret_cast<LPARAM>(&tool));
+        wchar_t text[256] = {};
+        tool.lpszText = text;
+        SendMessageW(search.found, TTM_GETTEXTW, 256, reinterpret_cast<LPARAM>(&tool));
+        return sys::toUtf8(text);
+    }
+
+    // What a combo box tells its parent when the user picks an entry.
+    void pickDrive(const TDriveComboBox& drives, int row) override {
+        const HWND combo = windowOf(drives);
+        SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(row), 0);
+        SendMessageW(GetParent(combo), WM_COMMAND,
+                     MAKEWPARAM(GetDlgCtrlID(combo), CBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(combo));
+    }
+
+    int driveShown(const TDriveComboBox& drives) override {
+        return static_cast<int>(SendMessageW(windowOf(drives), CB_GETCURSEL, 0, 0));
+    }
+
+private:
+    static HWND windowOf(const TControl& control) {
+        const TControl* root = &control;
+        while (root->Parent() != nullptr) root = root->Parent();
+        ViewSearch search{&control};
+        EnumChildWindows(formWindow(dynamic_cast<const TForm&>(*root)), matchView,
+                         reinterpret_cast<LPARAM>(&search));
+        return search.found;
+    }
+
+    // Scrolls the row into view first, as the user would.
+    static LPARAM centreOf(HWND list, int row) {
+        SendMessageW(list, LB_SETTOPINDEX, static_cast<WPARAM>(row), 0);
+        RECT area{};
+        SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&area));
+        return MAKELPARAM((area.left + area.right) / 2, (area.top + area.bottom) / 2);
+    }
+
+    testing_support::ScratchFolder scratch_;
+};
+
+}  // namespace
+
+std::unique_ptr<ListViewDriver> makeListViewDriver() {
+    return std::make_unique<Win32ListViewDriver>();
+}
