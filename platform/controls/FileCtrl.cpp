@@ -387,6 +387,13 @@ int TFileListBox::RowCount() const {
 
 ListRow TFileListBox::Row(int row) const { return {names_.at(row), RowPicture::File, 0}; }
 
+std::string TFileListBox::RowDescription(int row) const {
+    const std::string& name = names_.at(row);
+    if (!sys::matchesMask(name, "*.w3g")) return {};
+    const std::optional<std::string> file = sys::toHostPath(joinPath(directory_, name));
+    return file ? replayDetails_.detailsText(*file) : std::string(sys::unreadableReplayText);
+}
+
 void TFileListBox::Accept(ControlVisitor& visitor) { visitor.visit(*this); }
 
 void TFileListBox::Notification(TComponent* component, TOperation operation) {

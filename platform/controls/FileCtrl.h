@@ -10,6 +10,7 @@
 #include "platform/controls/FolderRead.h"
 #include "platform/controls/ListControl.h"
 #include "platform/system/Drives.h"
+#include "platform/system/ReplayText.h"
 
 namespace sys {
 class FolderWatch;
@@ -169,6 +170,8 @@ public:
 
     int RowCount() const override;
     ListRow Row(int row) const override;
+    // A replay's details (ReplayText.h), read when first asked for; nothing for other files.
+    std::string RowDescription(int row) const override;
     void Accept(ControlVisitor& visitor) override;
 
 protected:
@@ -197,6 +200,7 @@ private:
     mutable bool waited_ = false;
     // The file selected before Update(), to select again among the new names.
     mutable std::optional<std::string> reselect_;
+    mutable sys::ReplayDetailsCache replayDetails_;
     LeftReads left_;
     FolderFollower follower_{[this] { Update(); }};
 };

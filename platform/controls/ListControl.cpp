@@ -93,8 +93,10 @@ void TListControl::DoubleClick(int row) {
 }
 
 std::string TListControl::RowTooltip(int row, int rowWidth) const {
-    if (row < 0 || row >= RowCount() || rowWidth <= viewWidth_) return {};
-    return Row(row).text;
+    if (row < 0 || row >= RowCount()) return {};
+    const std::string description = RowDescription(row);
+    if (!description.empty()) return Row(row).text + '\n' + description;
+    return rowWidth > viewWidth_ ? Row(row).text : std::string();
 }
 
 bool TListControl::selectRow(int row) const {

@@ -51,8 +51,12 @@ public:
     void Click(int row);
     // A double click, or Enter on the selected row.
     void DoubleClick(int row);
-    // What a tooltip over `row` shows: the whole text when the view cuts it, else nothing.
-    // `rowWidth` is what the view needs to show the whole row: indent, picture and text.
+    // What a screen reader says of `row` beyond its text, and a tooltip shows under it; empty
+    // for nothing. It may read the row's file, so a view asks only when the user does.
+    virtual std::string RowDescription(int /*row*/) const { return {}; }
+    // What a tooltip over `row` shows: the whole text when the view cuts it or when the row has
+    // a description, with the description under it; else nothing. `rowWidth` is what the view
+    // needs to show the whole row: indent, picture and text.
     std::string RowTooltip(int row, int rowWidth) const;
 
 protected:

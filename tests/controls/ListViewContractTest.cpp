@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +25,11 @@ using Names = std::vector<std::string>;
 Names operator+(Names names, const Names& more) {
     names.insert(names.end(), more.begin(), more.end());
     return names;
+}
+
+std::string bytesOf(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
 }
 
 // The main window's browsing controls, linked as its design links them.
@@ -138,14 +145,41 @@ TEST_F(ListViewContract, KeysMoveTheSelectionFindNamesAndOpenAFolder) {
 }
 
 TEST_F(ListViewContract, ANameTheListCutsShowsWholeInATooltip) {
-    const std::string longName = "TwistedMeadows 2v2 final, game three.w3g";
+    const std::string longName = "TwistedMeadows 2v2 final, game three.txt";
     driver->writeFile(driver->folder() + '\\' + longName);
-    show(4);
+    form->Files->SetMask("*.txt");
+    show(2);
 
-    EXPECT_EQ(driver->tooltipOver(*form->Files, 3), longName);
+    EXPECT_EQ(driver->tooltipOver(*form->Files, 1), longName);
     EXPECT_EQ(driver->tooltipOver(*form->Files, 0), "") << "a name that fits needs none";
     EXPECT_EQ(driver->tooltipOver(*form->Folders, levels()), "");
 }
+
+// A replay's row tells, under its name, what game it holds; a file that is no replay says so.
+TEST_F(ListViewContract, AReplaysTooltipShowsItsDetailsUnderItsName) {
+    driver->writeFile(driver->folder() + "\\game.w3g",
+                      bytesOf(QUILLFEN_REPLAYS "/129_standard_129_obs.w3g"));
+    show(4);
+
+    EXPECT_EQ(driver->tooltipOver(*form->Files, 2),
+              "game.w3g\n"
+              "Версия: The Frozen Throne 1.29, сборка 6060\n"
+              "Длительность: 13:17\n"
+              "Карта: w3arena__twistedmeadows__v3\n"
+              "Игроки: S.o.K.o.L, Stormhoof +4 наблюдателей");
+    EXPECT_EQ(driver->tooltipOver(*form->Files, 0), "alpha.w3g\nНе удалось прочитать реплей");
+}
+
+#ifndef _WIN32
+// Text from a file is its author's: markup in it shows as typed. No Windows name holds "<".
+TEST_F(ListViewContract, MarkupInANameShowsAsTyped) {
+    driver->writeFile(driver->folder() + "\\<img src=x><b>x.w3g");
+    show(4);
+
+    EXPECT_EQ(driver->tooltipOver(*form->Files, 0),
+              "<img src=x><b>x.w3g\nНе удалось прочитать реплей");
+}
+#endif
 
 TEST_F(ListViewContract, PickingADriveMovesTheListsAndTheSelectorShowsTheirDrive) {
     show();

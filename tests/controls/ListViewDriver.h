@@ -16,7 +16,8 @@ public:
     // A scratch folder the tests may fill, as a Windows path; and making things in it.
     virtual std::string folder() const = 0;
     virtual void makeFolder(const std::string& windowsPath) = 0;
-    virtual void writeFile(const std::string& windowsPath) = 0;
+    virtual void writeFile(const std::string& windowsPath,
+                           const std::string& content = "replay") = 0;
 
     // Runs the toolkit's event loop until `done` holds; false when it does not in 5 s.
     virtual bool runEventsUntil(const std::function<bool()>& done) = 0;

@@ -4,6 +4,7 @@
 #include <QHelpEvent>
 #include <QListView>
 #include <QTest>
+#include <QTextDocument>
 #include <QToolTip>
 #include <filesystem>
 
@@ -49,8 +50,8 @@ public:
     void makeFolder(const std::string& windowsPath) override {
         std::filesystem::create_directories(hostPath(windowsPath));
     }
-    void writeFile(const std::string& windowsPath) override {
-        testing_support::writeFile(hostPath(windowsPath), "replay");
+    void writeFile(const std::string& windowsPath, const std::string& content) override {
+        testing_support::writeFile(hostPath(windowsPath), content);
     }
 
     bool runEventsUntil(const std::function<bool()>& done) override {
@@ -100,7 +101,14 @@ public:
         const QPoint at = centreOf(shown, row);
         QHelpEvent event(QEvent::ToolTip, at, shown.viewport()->mapToGlobal(at));
         QApplication::sendEvent(shown.viewport(), &event);
-        return QToolTip::isVisible() ? QToolTip::text().toStdString() : std::string();
+        if (!QToolTip::isVisible()) return {};
+        // What the tooltip shows: its markup read as Qt reads it.
+        QTextDocument shownText;
+        if (Qt::mightBeRichText(QToolTip::text()))
+            shownText.setHtml(QToolTip::text());
+        else
+            shownText.setPlainText(QToolTip::text());
+        return shownText.toPlainText().toStdString();
     }
 
     // What QComboBox does when the user picks an entry of its drop-down list.

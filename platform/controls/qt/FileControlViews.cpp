@@ -10,6 +10,7 @@
 #include <QPalette>
 #include <QResizeEvent>
 #include <QStyledItemDelegate>
+#include <QTextDocument>
 #include <QToolTip>
 #include <algorithm>
 #include <optional>
@@ -22,6 +23,12 @@ namespace {
 
 QString toQString(const std::string& text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// A tooltip takes text that looks like markup for rich text; a name or a replay's player named
+// "<img src=x>" shows as typed, line by line.
+QString plainTooltip(const std::string& text) {
+    return Qt::convertFromPlainText(toQString(text), Qt::WhiteSpaceNoWrap);
 }
 
 const QIcon& pictureOf(RowPicture picture) {
@@ -62,6 +69,8 @@ public:
                 return toQString(control_.Row(index.row()).text);
             case Qt::DecorationRole:
                 return pictureOf(control_.Row(index.row()).picture);
+            case Qt::AccessibleDescriptionRole:
+                return toQString(control_.RowDescription(index.row()));
             default:
                 return {};
         }
@@ -96,7 +105,8 @@ public:
         if (text.empty())
             QToolTip::hideText();
         else
-            QToolTip::showText(event->globalPos(), toQString(text), view, view->visualRect(index));
+            QToolTip::showText(event->globalPos(), plainTooltip(text), view,
+                               view->visualRect(index));
         return true;
     }
 

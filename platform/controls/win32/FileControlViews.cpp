@@ -139,8 +139,8 @@ private:
                              static_cast<int>(client.bottom) / rowHeight);
     }
 
-    // A name the narrow list cuts shows whole in a tooltip; the tooltip asks the list for its
-    // text each time it shows.
+    // A name the narrow list cuts shows whole in a tooltip, and a replay's details under its
+    // name; the tooltip asks the list for its text each time it shows.
     void addTooltip() {
         tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
                                    WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, 0, 0, 0, 0, handle(),
@@ -152,6 +152,8 @@ private:
         tool.uId = reinterpret_cast<UINT_PTR>(handle());
         tool.lpszText = LPSTR_TEXTCALLBACKW;
         SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+        // A replay's details come in lines, which a tooltip breaks only with a width.
+        SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, scaled(600));
     }
 
     int rowAt(LPARAM at) const {

@@ -63,8 +63,8 @@ public:
     void makeFolder(const std::string& windowsPath) override {
         testing_support::makeFolder(windowsPath);
     }
-    void writeFile(const std::string& windowsPath) override {
-        testing_support::writeFile(windowsPath, "replay");
+    void writeFile(const std::string& windowsPath, const std::string& content) override {
+        testing_support::writeFile(windowsPath, content);
     }
 
     bool runEventsUntil(const std::function<bool()>& done) override {
@@ -127,9 +127,9 @@ public:
         TTTOOLINFOW tool{};
         tool.cbSize = sizeof(tool);
         SendMessageW(search.found, TTM_ENUMTOOLSW, 0, reinterpret_cast<LPARAM>(&tool));
-        wchar_t text[256] = {};
+        wchar_t text[1024] = {};
         tool.lpszText = text;
-        SendMessageW(search.found, TTM_GETTEXTW, 256, reinterpret_cast<LPARAM>(&tool));
+        SendMessageW(search.found, TTM_GETTEXTW, 1024, reinterpret_cast<LPARAM>(&tool));
         return sys::toUtf8(text);
     }
 
