@@ -79,11 +79,12 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
     Edit2 = placeReadOnlyField(this, Panel4, "Edit2", {4, 2, 100, 21});
     Edit2->SetText(replayMask);
 
-    // What a screen reader says for the fields and lists: the label above them, or for the
-    // file name, which has none, what it holds.
+    // What a screen reader says for the fields, lists and the drive selector: the label above
+    // them, or for those the one label does not name, what they hold.
     Edit1->SetAccessibleName(Label1->Caption());
-    DirectoryListBox1->SetAccessibleName(Label4->Caption());
+    DirectoryListBox1->SetAccessibleName("Папки");
     FileListBox1->SetAccessibleName(Label4->Caption());
+    DriveComboBox1->SetAccessibleName("Диск");
     Edit2->SetAccessibleName("Имя файла");
 
     DriveComboBox1->SetDirList(DirectoryListBox1);

@@ -30,6 +30,7 @@ TForm2::TForm2(TComponent* Owner) : TForm(Owner) {
     SpeedButton1 = design::placeButton(this, Panel1, "SpeedButton1", {4, 165, 189, 20}, "Выбрать");
 
     DirectoryListBox1->SetAccessibleName(Label1->Caption());
+    DriveComboBox1->SetAccessibleName("Диск");
 
     DriveComboBox1->SetDirList(DirectoryListBox1);
 

@@ -306,17 +306,59 @@ INSTANTIATE_TEST_SUITE_P(
                        "Адрес к папке \"WarCraft III\\Replay\\\":", QAccessible::EditableText},
         AccessibleCase{"FileName", [] { return std::cref(*Form1->Edit2); }, "Имя файла",
                        QAccessible::EditableText},
-        AccessibleCase{"Folders", [] { return std::cref(*Form1->DirectoryListBox1); },
-                       "Файлы которые копировать:", QAccessible::List},
+        AccessibleCase{"Folders", [] { return std::cref(*Form1->DirectoryListBox1); }, "Папки",
+                       QAccessible::List},
         AccessibleCase{"Files", [] { return std::cref(*Form1->FileListBox1); },
                        "Файлы которые копировать:", QAccessible::List},
         AccessibleCase{"ChooserFolders", [] { return std::cref(*Form2->DirectoryListBox1); },
                        "Выберите директорию:", QAccessible::List},
+        AccessibleCase{"Drives", [] { return std::cref(*Form1->DriveComboBox1); }, "Диск",
+                       QAccessible::ComboBox},
+        AccessibleCase{"ChooserDrives", [] { return std::cref(*Form2->DriveComboBox1); }, "Диск",
+                       QAccessible::ComboBox},
+        AccessibleCase{"Panel", [] { return std::cref(*Form1->Panel1); }, "",
+                       QAccessible::Grouping},
+        AccessibleCase{"ChooserPanel", [] { return std::cref(*Form2->Panel1); }, "",
+                       QAccessible::Grouping},
         AccessibleCase{"CopyButton", [] { return std::cref(*Form1->SpeedButton3); }, "Копировать",
                        QAccessible::Button}),
     [](const testing::TestParamInfo<AccessibleCase>& control) {
         return std::string(control.param.name);
     });
+
+// "Выбрать" pressed through assistive technology: the press answers before the chooser's modal
+// loop runs, and the chooser then reads as modal.
+TEST_F(FormWindows, APressAnswersAtOnceAndTheChooserItOpensReadsAsModal) {
+    application->CreateForm(Form1);
+    application->CreateForm(Form2);
+    Form1->Show();
+    bool pressing = false;
+    bool openedInsideThePress = false;
+    bool readAsModal = false;
+    QTimer closer;
+    closer.setInterval(20);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        QWidget* chooser = findView(*Form2);
+        if (chooser == nullptr || !chooser->isVisible() || !chooser->isModal()) return;
+        openedInsideThePress = pressing;
+        readAsModal = QAccessible::queryAccessibleInterface(chooser)->state().modal;
+        closer.stop();
+        Form2->Close();
+    });
+    closer.start();
+
+    QAccessibleInterface* button =
+        QAccessible::queryAccessibleInterface(findView(*Form1->SpeedButton1));
+    ASSERT_NE(button->actionInterface(), nullptr);
+    pressing = true;
+    button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    pressing = false;
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !closer.isActive(); }, 5000)) << "no chooser";
+    EXPECT_FALSE(openedInsideThePress);
+    EXPECT_TRUE(readAsModal);
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(findView(*Form1))->state().modal);
+}
 
 // --- The chooser, built while the program waits for the user -------------------------------
 

@@ -264,11 +264,27 @@ void FormWindow::dropEvent(QDropEvent* event) {
 
 bool FormWindow::isMainWindow() const { return Application->MainForm() == &form_; }
 
+namespace {
+
+// Qt reports no window as modal: a modal one says so, so that a screen reader keeps to it.
+class FormWindowAccessible final : public QAccessibleWidget {
+public:
+    explicit FormWindowAccessible(FormWindow* window)
+        : QAccessibleWidget(window,
+                            window->isMainWindow() ? QAccessible::Window : QAccessible::Dialog) {}
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.modal = widget()->isModal();
+        return state;
+    }
+};
+
+}  // namespace
+
 QAccessibleInterface* formWindowAccessible(const QString& /*className*/, QObject* object) {
     auto* window = dynamic_cast<FormWindow*>(object);
-    if (window == nullptr) return nullptr;
-    return new QAccessibleWidget(
-        window, window->isMainWindow() ? QAccessible::Window : QAccessible::Dialog);
+    return window != nullptr ? new FormWindowAccessible(window) : nullptr;
 }
 
 void FormWindow::activate() {

@@ -27,6 +27,7 @@
 
 #include "platform/controls/Forms.h"
 #include "platform/controls/Toolkit.h"
+#include "platform/controls/qt/ControlAccessibility.h"
 #include "platform/controls/qt/DesktopLook.h"
 #include "platform/controls/qt/FormWindow.h"
 #include "platform/controls/qt/QtStyling.h"
@@ -54,9 +55,13 @@ public:
         // The application decides when it ends, not the last window.
         QApplication::setQuitOnLastWindowClosed(false);
         QAccessible::installFactory(formWindowAccessible);
+        QAccessible::installFactory(controlViewAccessible);
     }
 
-    ~QtToolkit() override { QAccessible::removeFactory(formWindowAccessible); }
+    ~QtToolkit() override {
+        QAccessible::removeFactory(controlViewAccessible);
+        QAccessible::removeFactory(formWindowAccessible);
+    }
 
     void showForm(TForm& form) override { windowFor(form).present(); }
 
