@@ -43,6 +43,8 @@ public:
           Drives(design::place<TDriveComboBox>(this, this, "Drives", {4, 107, 189, 19})) {
         SetClientSize(280, 130);
         Folders->SetBevelKind(TBevelKind::bkSoft);
+        Folders->SetAccessibleName("Папки");
+        Files->SetAccessibleName("Файлы");
         Files->SetItemHeight(13);
         Files->SetMask("*.w3g");
         Files->SetFileEdit(Edit);
@@ -168,6 +170,31 @@ TEST_F(ListViewContract, AReplaysTooltipShowsItsDetailsUnderItsName) {
               "Карта: w3arena__twistedmeadows__v3\n"
               "Игроки: S.o.K.o.L, Stormhoof +4 наблюдателей");
     EXPECT_EQ(driver->tooltipOver(*form->Files, 0), "alpha.w3g\nНе удалось прочитать реплей");
+}
+
+// A screen reader reads each list by its name, each row by its text, and a replay's details as
+// its row's description.
+TEST_F(ListViewContract, AScreenReaderReadsTheRowsAndAReplaysDetails) {
+    driver->writeFile(driver->folder() + "\\game.w3g",
+                      bytesOf(QUILLFEN_REPLAYS "/200_2.0.2-LAN-bots.w3g"));
+    show(4);
+
+    EXPECT_EQ(driver->accessibleText(*form->Folders, -1).name, "Папки");
+    EXPECT_EQ(driver->accessibleText(*form->Files, -1).name, "Файлы");
+    const ListViewDriver::AccessibleText replay = driver->accessibleText(*form->Files, 2);
+    EXPECT_EQ(replay.name, "game.w3g");
+    EXPECT_EQ(replay.description,
+              "Версия: The Frozen Throne 2.00, сборка 6115\n"
+              "Длительность: 0:14\n"
+              "Карта: (6)stromguarde\n"
+              "Игроки: BogdanW3#1673\n"
+              "Компьютеров: 2");
+    const ListViewDriver::AccessibleText unreadable = driver->accessibleText(*form->Files, 0);
+    EXPECT_EQ(unreadable.name, "alpha.w3g");
+    EXPECT_EQ(unreadable.description, "Не удалось прочитать реплей");
+    const ListViewDriver::AccessibleText folder = driver->accessibleText(*form->Folders, levels());
+    EXPECT_EQ(folder.name, "Sub");
+    EXPECT_EQ(folder.description, "");
 }
 
 #ifndef _WIN32

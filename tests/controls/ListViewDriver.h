@@ -34,6 +34,12 @@ public:
     virtual void doubleClick(const TListControl& list, int row) = 0;
     // The tooltip the view shows with the pointer on `row`, or empty text.
     virtual std::string tooltipOver(const TListControl& list, int row) = 0;
+    // What a screen reader reads of `row` (of the list itself for -1): its name and its
+    // description.
+    struct AccessibleText {
+        std::string name, description;
+    };
+    virtual AccessibleText accessibleText(const TListControl& list, int row) = 0;
     // Picks entry `row` of the drive selector's drop-down list, as the user does.
     virtual void pickDrive(const TDriveComboBox& drives, int row) = 0;
     virtual int driveShown(const TDriveComboBox& drives) = 0;

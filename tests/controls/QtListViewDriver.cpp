@@ -1,4 +1,5 @@
 // The list views' contract on Qt: the views are QListView and QComboBox widgets.
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QHelpEvent>
@@ -109,6 +110,14 @@ public:
         else
             shownText.setPlainText(QToolTip::text());
         return shownText.toPlainText().toStdString();
+    }
+
+    AccessibleText accessibleText(const TListControl& list, int row) override {
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(&view(list));
+        if (row >= 0) read = read->child(row);
+        if (read == nullptr) return {"no such row", ""};
+        return {read->text(QAccessible::Name).toStdString(),
+                read->text(QAccessible::Description).toStdString()};
     }
 
     // What QComboBox does when the user picks an entry of its drop-down list.

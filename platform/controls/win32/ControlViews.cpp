@@ -180,6 +180,9 @@ LRESULT SpeedButtonView::received(UINT message, WPARAM wParam, LPARAM lParam) {
             pressed_ = false;
             setLook(hot_, false);
             return 0;
+        case BM_CLICK:  // a screen reader's press
+            guardEvent([this] { button_.Click(); });
+            return 0;
         default:
             return WindowView::received(message, wParam, lParam);
     }

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "platform/controls/Forms.h"
+#include "platform/controls/win32/Accessibility.h"
 
 namespace win32 {
 
@@ -95,6 +96,7 @@ void WindowView::create(const wchar_t* windowClass, DWORD style, DWORD extendedS
         scaled(control_.Height()), parent, nullptr, GetModuleHandleW(nullptr), this);
     if (window == nullptr) throw std::runtime_error("cannot create the window of " + control_.Name);
     adopt(window);
+    answerScreenReaders(window);
     // Tab goes through sibling windows in their z-order: each new one goes last.
     SetWindowPos(window, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }

@@ -8,6 +8,7 @@
 #include "tests/system/win32/ScratchFolder.h"
 
 #include <commctrl.h>
+#include <oleacc.h>
 
 namespace {
 
@@ -133,6 +134,21 @@ public:
         return sys::toUtf8(text);
     }
 
+    // What the list's window answers a screen reader that asks for its object.
+    AccessibleText accessibleText(const TListControl& list, int row) override {
+        IAccessible* read = nullptr;
+        if (FAILED(AccessibleObjectFromWindow(windowOf(list), OBJID_CLIENT, IID_IAccessible,
+                                              reinterpret_cast<void**>(&read))))
+            return {"no object", ""};
+        VARIANT child;
+        child.vt = VT_I4;
+        child.lVal = row + 1;
+        AccessibleText said{textOf(read->get_accName(child, &name_), name_),
+                            textOf(read->get_accDescription(child, &name_), name_)};
+        read->Release();
+        return said;
+    }
+
     // What a combo box tells its parent when the user picks an entry.
     void pickDrive(const TDriveComboBox& drives, int row) override {
         const HWND combo = windowOf(drives);
@@ -147,6 +163,14 @@ public:
     }
 
 private:
+    static std::string textOf(HRESULT result, BSTR& text) {
+        if (result != S_OK || text == nullptr) return {};
+        std::string said = sys::toUtf8(text);
+        SysFreeString(text);
+        text = nullptr;
+        return said;
+    }
+
     static HWND windowOf(const TControl& control) {
         const TControl* root = &control;
         while (root->Parent() != nullptr) root = root->Parent();
@@ -165,6 +189,7 @@ private:
     }
 
     testing_support::ScratchFolder scratch_;
+    BSTR name_ = nullptr;
 };
 
 }  // namespace
