@@ -7,7 +7,7 @@
 
 #include "platform/controls/Buttons.h"
 #include "platform/controls/ExtCtrls.h"
-#include "platform/controls/ListControl.h"
+#include "platform/controls/FileCtrl.h"
 #include "platform/controls/win32/WindowView.h"
 
 namespace win32 {
@@ -129,6 +129,10 @@ public:
                 return rowOf(list, child) < 0 ? E_INVALIDARG : number(*role, ROLE_SYSTEM_LISTITEM);
             }, [&] { return standard_->get_accRole(child, role); });
         }
+        // Windows' own objects know a list box and a combo box; Wine's take them for a window.
+        if (dynamic_cast<const TListControl*>(control)) return number(*role, ROLE_SYSTEM_LIST);
+        if (dynamic_cast<const TDriveComboBox*>(control))
+            return number(*role, ROLE_SYSTEM_COMBOBOX);
         if (dynamic_cast<const TPanel*>(control)) return number(*role, ROLE_SYSTEM_GROUPING);
         if (dynamic_cast<const TSpeedButton*>(control))
             return number(*role, ROLE_SYSTEM_PUSHBUTTON);
