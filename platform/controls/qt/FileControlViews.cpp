@@ -28,7 +28,7 @@ QString toQString(const std::string& text) {
 // A tooltip takes text that looks like markup for rich text; a name or a replay's player named
 // "<img src=x>" shows as typed, line by line.
 QString plainTooltip(const std::string& text) {
-    return Qt::convertFromPlainText(toQString(text), Qt::WhiteSpaceNoWrap);
+    return Qt::convertFromPlainText(toQString(text), Qt::WhiteSpacePre);
 }
 
 const QIcon& pictureOf(RowPicture picture) {
