@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -268,6 +269,15 @@ void Desktop::close(const std::string& window) const {
 
 void Desktop::screenshot(const std::filesystem::path& file) const {
     runCommand({"import", "-window", "root", file.string()}, environment());
+}
+
+void Desktop::movePointer(const std::string& window, int x, int y) const {
+    xdotool({"mousemove", "--window", window, std::to_string(x), std::to_string(y)});
+}
+
+std::size_t Desktop::shownWindowCount() const {
+    const std::string listed = xdotool({"search", "--onlyvisible", "--name", ""}).output;
+    return static_cast<std::size_t>(std::count(listed.begin(), listed.end(), '\n'));
 }
 
 }  // namespace e2e

@@ -111,6 +111,10 @@ public:
     void close(const std::string& window) const;
     // Saves the whole screen as a PNG.
     void screenshot(const std::filesystem::path& file) const;
+    // Rests the pointer at a point of a window's client area, clicking nothing.
+    void movePointer(const std::string& window, int x, int y) const;
+    // How many windows show on the screen, override-redirect ones (a tooltip) too.
+    std::size_t shownWindowCount() const;
 
 private:
     CommandResult xdotool(const std::vector<std::string>& arguments) const;

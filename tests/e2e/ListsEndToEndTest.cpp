@@ -3,9 +3,7 @@
 // player would: by clicking a row and copying what it selects.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <thread>
-#include <vector>
 
 #include "tests/e2e/QuillfenSession.h"
 
@@ -23,18 +21,6 @@ protected:
         clickFile(window, row);
         clickCopy(window);
         return eventually([&] { return fs::exists(gameReplays() / name); }, 5s);
-    }
-
-    // The windows shown on the screen, override-redirect ones too (a tooltip is one).
-    std::vector<std::string> shownWindows() {
-        const std::string listed =
-            runCommand({"xdotool", "search", "--onlyvisible", "--name", ""},
-                       desktop().environment())
-                .output;
-        std::vector<std::string> windows;
-        std::istringstream lines(listed);
-        for (std::string line; std::getline(lines, line);) windows.push_back(line);
-        return windows;
     }
 
     // Where the screenshots go, beside the test run, to be looked at.
@@ -67,9 +53,9 @@ TEST_F(ListsEndToEnd, RestingOnAReplayShowsItsDetailsInATooltip) {
     fs::copy_file(QUILLFEN_REPLAYS "/129_standard_129_obs.w3g", replays() / "0 game.w3g");
     const std::string window = startAndWaitForMainWindow();
     clickFile(window, 1);
-    const std::size_t before = shownWindows().size();
-    runCommand({"xdotool", "mousemove", "--window", window, "171", "78"}, desktop().environment());
-    EXPECT_TRUE(eventually([&] { return shownWindows().size() > before; }, 5s))
+    const std::size_t before = desktop().shownWindowCount();
+    desktop().movePointer(window, 171, 78);
+    EXPECT_TRUE(eventually([&] { return desktop().shownWindowCount() > before; }, 5s))
         << "no tooltip showed";
     std::this_thread::sleep_for(300ms);
     desktop().screenshot(screenshot("replay-tooltip"));
