@@ -68,8 +68,7 @@ public:
     HRESULT STDMETHODCALLTYPE Invoke(DISPID member, REFIID id, LCID locale, WORD flags,
                                      DISPPARAMS* parameters, VARIANT* result, EXCEPINFO* error,
                                      UINT* badArgument) override {
-        return standard_->Invoke(member, id, locale, flags, parameters, result, error,
-                                 badArgument);
+        return standard_->Invoke(member, id, locale, flags, parameters, result, error, badArgument);
     }
 
     // IAccessible
@@ -78,18 +77,22 @@ public:
     }
 
     HRESULT STDMETHODCALLTYPE get_accChildCount(LONG* count) override {
-        return answer([&](const TListControl& list) {
-            *count = list.RowCount();
-            return S_OK;
-        }, [&] { return standard_->get_accChildCount(count); });
+        return answer(
+            [&](const TListControl& list) {
+                *count = list.RowCount();
+                return S_OK;
+            },
+            [&] { return standard_->get_accChildCount(count); });
     }
 
     // A row is a simple element, answered for by its list.
     HRESULT STDMETHODCALLTYPE get_accChild(VARIANT child, IDispatch** object) override {
-        return answer([&](const TListControl& list) {
-            *object = nullptr;
-            return rowOf(list, child) >= 0 ? S_FALSE : E_INVALIDARG;
-        }, [&] { return standard_->get_accChild(child, object); });
+        return answer(
+            [&](const TListControl& list) {
+                *object = nullptr;
+                return rowOf(list, child) >= 0 ? S_FALSE : E_INVALIDARG;
+            },
+            [&] { return standard_->get_accChild(child, object); });
     }
 
     HRESULT STDMETHODCALLTYPE get_accName(VARIANT child, BSTR* name) override {
@@ -99,10 +102,12 @@ public:
             if (!control->AccessibleName().empty()) return text(*name, control->AccessibleName());
             return standard_->get_accName(child, name);
         }
-        return answer([&](const TListControl& list) {
-            const int row = rowOf(list, child);
-            return row < 0 ? E_INVALIDARG : text(*name, list.Row(row).text);
-        }, [&] { return standard_->get_accName(child, name); });
+        return answer(
+            [&](const TListControl& list) {
+                const int row = rowOf(list, child);
+                return row < 0 ? E_INVALIDARG : text(*name, list.Row(row).text);
+            },
+            [&] { return standard_->get_accName(child, name); });
     }
 
     HRESULT STDMETHODCALLTYPE get_accValue(VARIANT child, BSTR* value) override {
@@ -111,23 +116,28 @@ public:
 
     HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT child, BSTR* description) override {
         if (isSelf(child)) return standard_->get_accDescription(child, description);
-        return answer([&](const TListControl& list) {
-            const int row = rowOf(list, child);
-            if (row < 0) return E_INVALIDARG;
-            const std::string said = list.RowDescription(row);
-            if (!said.empty()) return text(*description, said);
-            *description = nullptr;
-            return S_FALSE;
-        }, [&] { return standard_->get_accDescription(child, description); });
+        return answer(
+            [&](const TListControl& list) {
+                const int row = rowOf(list, child);
+                if (row < 0) return E_INVALIDARG;
+                const std::string said = list.RowDescription(row);
+                if (!said.empty()) return text(*description, said);
+                *description = nullptr;
+                return S_FALSE;
+            },
+            [&] { return standard_->get_accDescription(child, description); });
     }
 
     HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT* role) override {
         const TControl* control = controlOf();
         if (control == nullptr) return RPC_E_DISCONNECTED;
         if (!isSelf(child)) {
-            return answer([&](const TListControl& list) {
-                return rowOf(list, child) < 0 ? E_INVALIDARG : number(*role, ROLE_SYSTEM_LISTITEM);
-            }, [&] { return standard_->get_accRole(child, role); });
+            return answer(
+                [&](const TListControl& list) {
+                    return rowOf(list, child) < 0 ? E_INVALIDARG
+                                                  : number(*role, ROLE_SYSTEM_LISTITEM);
+                },
+                [&] { return standard_->get_accRole(child, role); });
         }
         // Windows' own objects know a list box and a combo box; Wine's take them for a window.
         if (dynamic_cast<const TListControl*>(control)) return number(*role, ROLE_SYSTEM_LIST);
@@ -141,23 +151,26 @@ public:
 
     HRESULT STDMETHODCALLTYPE get_accState(VARIANT child, VARIANT* state) override {
         if (isSelf(child)) return standard_->get_accState(child, state);
-        return answer([&](const TListControl& list) {
-            const int row = rowOf(list, child);
-            if (row < 0) return E_INVALIDARG;
-            LONG flags = STATE_SYSTEM_SELECTABLE | STATE_SYSTEM_FOCUSABLE;
-            if (row == list.SelectedRow()) {
-                flags |= STATE_SYSTEM_SELECTED;
-                if (GetFocus() == window_) flags |= STATE_SYSTEM_FOCUSED;
-            }
-            return number(*state, flags);
-        }, [&] { return standard_->get_accState(child, state); });
+        return answer(
+            [&](const TListControl& list) {
+                const int row = rowOf(list, child);
+                if (row < 0) return E_INVALIDARG;
+                LONG flags = STATE_SYSTEM_SELECTABLE | STATE_SYSTEM_FOCUSABLE;
+                if (row == list.SelectedRow()) {
+                    flags |= STATE_SYSTEM_SELECTED;
+                    if (GetFocus() == window_) flags |= STATE_SYSTEM_FOCUSED;
+                }
+                return number(*state, flags);
+            },
+            [&] { return standard_->get_accState(child, state); });
     }
 
     HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT child, BSTR* help) override {
         return forRowsOrSelf(child, [&] { return standard_->get_accHelp(child, help); });
     }
     HRESULT STDMETHODCALLTYPE get_accHelpTopic(BSTR* file, VARIANT child, LONG* topic) override {
-        return forRowsOrSelf(child, [&] { return standard_->get_accHelpTopic(file, child, topic); });
+        return forRowsOrSelf(child,
+                             [&] { return standard_->get_accHelpTopic(file, child, topic); });
     }
     HRESULT STDMETHODCALLTYPE get_accKeyboardShortcut(VARIANT child, BSTR* shortcut) override {
         return forRowsOrSelf(child,
@@ -166,17 +179,21 @@ public:
 
     // The selected row is the list's focus while the list has the keyboard's.
     HRESULT STDMETHODCALLTYPE get_accFocus(VARIANT* focused) override {
-        return answer([&](const TListControl& list) {
-            if (GetFocus() != window_) return nothing(*focused);
-            return number(*focused, list.SelectedRow() + 1);
-        }, [&] { return standard_->get_accFocus(focused); });
+        return answer(
+            [&](const TListControl& list) {
+                if (GetFocus() != window_) return nothing(*focused);
+                return number(*focused, list.SelectedRow() + 1);
+            },
+            [&] { return standard_->get_accFocus(focused); });
     }
 
     HRESULT STDMETHODCALLTYPE get_accSelection(VARIANT* selected) override {
-        return answer([&](const TListControl& list) {
-            if (list.SelectedRow() < 0) return nothing(*selected);
-            return number(*selected, list.SelectedRow() + 1);
-        }, [&] { return standard_->get_accSelection(selected); });
+        return answer(
+            [&](const TListControl& list) {
+                if (list.SelectedRow() < 0) return nothing(*selected);
+                return number(*selected, list.SelectedRow() + 1);
+            },
+            [&] { return standard_->get_accSelection(selected); });
     }
 
     HRESULT STDMETHODCALLTYPE get_accDefaultAction(VARIANT child, BSTR* action) override {
@@ -192,19 +209,21 @@ public:
     HRESULT STDMETHODCALLTYPE accLocation(LONG* left, LONG* top, LONG* width, LONG* height,
                                           VARIANT child) override {
         if (isSelf(child)) return standard_->accLocation(left, top, width, height, child);
-        return answer([&](const TListControl& list) {
-            const int row = rowOf(list, child);
-            RECT area{};
-            if (row < 0 || SendMessageW(window_, LB_GETITEMRECT, row,
-                                        reinterpret_cast<LPARAM>(&area)) == LB_ERR)
-                return E_INVALIDARG;
-            MapWindowPoints(window_, nullptr, reinterpret_cast<POINT*>(&area), 2);
-            *left = area.left;
-            *top = area.top;
-            *width = area.right - area.left;
-            *height = area.bottom - area.top;
-            return S_OK;
-        }, [&] { return standard_->accLocation(left, top, width, height, child); });
+        return answer(
+            [&](const TListControl& list) {
+                const int row = rowOf(list, child);
+                RECT area{};
+                if (row < 0 || SendMessageW(window_, LB_GETITEMRECT, row,
+                                            reinterpret_cast<LPARAM>(&area)) == LB_ERR)
+                    return E_INVALIDARG;
+                MapWindowPoints(window_, nullptr, reinterpret_cast<POINT*>(&area), 2);
+                *left = area.left;
+                *top = area.top;
+                *width = area.right - area.left;
+                *height = area.bottom - area.top;
+                return S_OK;
+            },
+            [&] { return standard_->accLocation(left, top, width, height, child); });
     }
 
     HRESULT STDMETHODCALLTYPE accNavigate(LONG direction, VARIANT start, VARIANT* end) override {
@@ -212,17 +231,19 @@ public:
     }
 
     HRESULT STDMETHODCALLTYPE accHitTest(LONG x, LONG y, VARIANT* found) override {
-        return answer([&](const TListControl& list) {
-            POINT at{x, y};
-            RECT client;
-            ScreenToClient(window_, &at);
-            GetClientRect(window_, &client);
-            if (!PtInRect(&client, at)) return standard_->accHitTest(x, y, found);
-            const auto hit = static_cast<DWORD>(
-                SendMessageW(window_, LB_ITEMFROMPOINT, 0, MAKELPARAM(at.x, at.y)));
-            const int row = HIWORD(hit) == 0 ? static_cast<int>(LOWORD(hit)) : -1;
-            return number(*found, row >= 0 && row < list.RowCount() ? row + 1 : CHILDID_SELF);
-        }, [&] { return standard_->accHitTest(x, y, found); });
+        return answer(
+            [&](const TListControl& list) {
+                POINT at{x, y};
+                RECT client;
+                ScreenToClient(window_, &at);
+                GetClientRect(window_, &client);
+                if (!PtInRect(&client, at)) return standard_->accHitTest(x, y, found);
+                const auto hit = static_cast<DWORD>(
+                    SendMessageW(window_, LB_ITEMFROMPOINT, 0, MAKELPARAM(at.x, at.y)));
+                const int row = HIWORD(hit) == 0 ? static_cast<int>(LOWORD(hit)) : -1;
+                return number(*found, row >= 0 && row < list.RowCount() ? row + 1 : CHILDID_SELF);
+            },
+            [&] { return standard_->accHitTest(x, y, found); });
     }
 
     // A speed button's click may open a modal window, whose loop must not run inside the
@@ -309,7 +330,8 @@ LRESULT CALLBACK answerObjectRequest(HWND window, UINT message, WPARAM wParam, L
         standard->Release();
         return DefSubclassProc(window, message, wParam, lParam);
     }
-    const LRESULT handed = LresultFromObject(IID_IAccessible, wParam, static_cast<IAccessible*>(object));
+    const LRESULT handed =
+        LresultFromObject(IID_IAccessible, wParam, static_cast<IAccessible*>(object));
     object->Release();
     return handed >= 0 ? handed : DefSubclassProc(window, message, wParam, lParam);
 }
