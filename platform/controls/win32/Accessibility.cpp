@@ -318,11 +318,12 @@ LRESULT CALLBACK answerObjectRequest(HWND window, UINT message, WPARAM wParam, L
     if (message == WM_NCDESTROY) RemoveWindowSubclass(window, answerObjectRequest, subclassId);
     if (message != WM_GETOBJECT || static_cast<LONG>(lParam) != OBJID_CLIENT)
         return DefSubclassProc(window, message, wParam, lParam);
-    // The object is handed over through COM, which the window's thread joins the first time.
+    // The object is handed over through COM, which the window's thread joins the first time
+    // (a thread that joined otherwise already is in).
     static const HRESULT joined = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    (void)joined;
     IAccessible* standard = nullptr;
-    if (FAILED(CreateStdAccessibleObject(window, OBJID_CLIENT, IID_IAccessible,
+    if ((FAILED(joined) && joined != RPC_E_CHANGED_MODE) ||
+        FAILED(CreateStdAccessibleObject(window, OBJID_CLIENT, IID_IAccessible,
                                          reinterpret_cast<void**>(&standard))))
         return DefSubclassProc(window, message, wParam, lParam);
     auto* object = new (std::nothrow) ControlAccessible(window, standard);
