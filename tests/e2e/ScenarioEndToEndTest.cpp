@@ -94,6 +94,9 @@ const Scenario scenarios[] = {
     {"TheKeyboardWorksAsInADialog",
      [](Scenarios& s) {
          const std::string window = s.startIn(s.driveC());
+         // Typed with the pointer off the window: a replay row's tooltip coming up between the
+         // keys under Wine made one run in four lose a key.
+         s.desktop().movePointer(window, -50, -50);
          for (const char* key : {"Up", "Return", "r", "Return", "Tab", "b"})
              s.desktop().key(window, key);
          s.clickCopy(window);
