@@ -69,8 +69,11 @@ public:
                 return toQString(control_.Row(index.row()).text);
             case Qt::DecorationRole:
                 return pictureOf(control_.Row(index.row()).picture);
-            case Qt::AccessibleDescriptionRole:
-                return toQString(control_.RowDescription(index.row()));
+            case Qt::AccessibleDescriptionRole: {
+                std::string description;
+                guardEvent([&] { description = control_.RowDescription(index.row()); });
+                return toQString(description);
+            }
             default:
                 return {};
         }
@@ -101,7 +104,10 @@ public:
     bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
                    const QModelIndex& index) override {
         if (event->type() != QEvent::ToolTip || !index.isValid()) return false;
-        const std::string text = control_.RowTooltip(index.row(), sizeHint(option, index).width());
+        // It may read the row's file: what fails there is the program's to show.
+        std::string text;
+        guardEvent(
+            [&] { text = control_.RowTooltip(index.row(), sizeHint(option, index).width()); });
         if (text.empty())
             QToolTip::hideText();
         else
