@@ -47,15 +47,8 @@ void drawRow(const DRAWITEMSTRUCT& item, TColor background, HICON icon, const st
 }
 
 HICON pictureOf(const ListRow& row) {
-    switch (row.picture) {
-        case RowPicture::ClosedFolder:
-            return folderIcon(false);
-        case RowPicture::OpenFolder:
-            return folderIcon(true);
-        case RowPicture::File:
-            break;
-    }
-    return fileIcon(sys::toWide(row.text));
+    return row.picture == RowPicture::File ? fileIcon(sys::toWide(row.text))
+                                           : folderIcon(row.picture == RowPicture::OpenFolder);
 }
 
 std::optional<ListKey> listKeyOf(WPARAM key) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "forms/Design.h"
+#include "tests/controls/ListViewDriver.h"
 #include "platform/controls/Buttons.h"
 #include "platform/controls/Dialogs.h"
 #include "platform/controls/ExtCtrls.h"
@@ -472,23 +473,13 @@ protected:
         folderList = findChild(window, L"ListBox");
         fileList = GetWindow(folderList, GW_HWNDNEXT);
         // The lists read their folders in the background and show the rows when they come.
-        EXPECT_TRUE(pumpUntil([this] { return count(fileList) == 3; }));
-    }
-
-    // Runs the thread's messages until `done` holds or five seconds pass.
-    static bool pumpUntil(const std::function<bool()>& done) {
-        const DWORD start = GetTickCount();
-        MSG message;
-        while (!done() && GetTickCount() - start < 5000) {
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
-        }
-        return done();
+        EXPECT_TRUE(driver->runEventsUntil([this] { return count(fileList) == 3; }));
     }
 
     int count(HWND list) { return static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0)); }
     int selected(HWND list) { return static_cast<int>(SendMessageW(list, LB_GETCURSEL, 0, 0)); }
 
+    std::unique_ptr<ListViewDriver> driver = makeListViewDriver();
     testing_support::ScratchFolder scratch;
     TDirectoryListBox* folders;
     TFileListBox* files;
