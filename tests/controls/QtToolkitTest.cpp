@@ -676,7 +676,11 @@ TEST_F(BrowsingWindowTest, F5ReadsBothListsAgainAtOnce) {
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
 
+    // The lists' own rows wait for the read; a view takes them from the task the read posts
+    // when it ends, which a slow build may not have reached within the view's patience.
     EXPECT_EQ(files->Items().size(), 3u);
+    EXPECT_EQ(folders->Items().size(), 3u);
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(findView<QListView>(*files)->model()->rowCount(), 3);
     EXPECT_EQ(findView<QListView>(*folders)->model()->rowCount(), 3);
 }
