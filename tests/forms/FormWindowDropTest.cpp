@@ -12,7 +12,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
-#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -33,11 +32,6 @@ namespace {
 class FormWindowDrop : public testing::Test {
 protected:
     FormWindowDrop() {
-        writeFile(replays() / "alpha.w3g", "alpha replay");
-        writeFile(replays() / "beta.w3g", "beta replay");
-        writeFile(replays() / "notes.txt", "not a replay");
-        fs::create_directories(gameReplays());
-        host.install(replays());
         application->CreateForm(Form1);
         application->CreateForm(Form2);
         Form1->Show();
@@ -49,8 +43,8 @@ protected:
         Form2 = nullptr;
     }
 
-    fs::path replays() const { return host.driveC() / "Replays"; }
-    fs::path gameReplays() const { return host.driveC() / "Games" / "Warcraft III" / "Replay"; }
+    fs::path replays() const { return host.replays(); }
+    fs::path gameReplays() const { return host.gameReplays(); }
 
     std::unique_ptr<QMimeData> filesOf(const std::vector<std::string>& names) const {
         QList<QUrl> urls;
@@ -81,15 +75,9 @@ protected:
         QApplication::processEvents();
     }
 
-    std::vector<std::string> copied() const {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(gameReplays()))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> copied() const { return host.gameReplayNames(); }
 
-    testing_support::FakeHost host;
+    testing_support::ReplaysHost host;
     testing_support::ScopedApplication application;
 };
 
