@@ -3,7 +3,6 @@
 // the drop copies the replays, and a failure shows the refusal once.
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QDropEvent>
 #include <QMessageBox>
@@ -18,12 +17,14 @@
 
 #include "forms/Unit1.h"
 #include "forms/Unit2.h"
+#include "tests/controls/MessageBoxWatch.h"
 #include "tests/controls/WidgetLookup.h"
 #include "tests/support/FakeHost.h"
 #include "tests/support/FakeToolkit.h"
 
 namespace fs = std::filesystem;
 using testing_support::findView;
+using testing_support::MessageBoxWatch;
 using testing_support::readFile;
 using testing_support::writeFile;
 
@@ -84,17 +85,10 @@ protected:
 // The text of each box shown while `run` runs, each closed with its OK button.
 std::vector<QString> boxesShownDuring(const std::function<void()>& run) {
     std::vector<QString> texts;
-    QTimer poll;
-    poll.setInterval(5);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            auto* box = qobject_cast<QMessageBox*>(window);
-            if (box == nullptr || !box->isVisible()) continue;
-            texts.push_back(box->text());
-            QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
-        }
+    const MessageBoxWatch watch([&](QMessageBox& box) {
+        texts.push_back(box.text());
+        return true;
     });
-    poll.start();
     run();
     QTest::qWait(50);
     return texts;
