@@ -38,6 +38,7 @@
 #include "platform/controls/StdCtrls.h"
 #include "platform/controls/Toolkit.h"
 #include "platform/system/Error.h"
+#include "tests/controls/MessageBoxWatch.h"
 #include "tests/controls/WidgetLookup.h"
 #include "tests/support/FakeHost.h"
 #include "tests/support/FakeToolkit.h"
@@ -46,6 +47,7 @@
 namespace {
 
 using testing_support::findView;
+using testing_support::MessageBoxWatch;
 using testing_support::SampleForm;
 using testing_support::ScopedApplication;
 using testing_support::ToolForm;
@@ -65,28 +67,20 @@ struct SeenBox {
 SeenBox seeBoxAndClickOk(const std::function<void()>& open) {
     SeenBox seen;
     bool found = false;
-    QTimer poll;
-    poll.setInterval(5);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            auto* box = qobject_cast<QMessageBox*>(window);
-            if (box == nullptr || !box->isVisible()) continue;
-            poll.stop();
+    {
+        const MessageBoxWatch watch([&](QMessageBox& box) {
             found = true;
-            seen = {box->windowTitle(),
-                    box->text(),
-                    box->icon(),
-                    box->buttons().size(),
-                    box->button(QMessageBox::Ok) != nullptr,
-                    box->frameGeometry().center(),
-                    !box->button(QMessageBox::Ok)->icon().isNull()};
-            QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
-            return;
-        }
-    });
-    poll.start();
-    open();
-    poll.stop();
+            seen = {box.windowTitle(),
+                    box.text(),
+                    box.icon(),
+                    box.buttons().size(),
+                    box.button(QMessageBox::Ok) != nullptr,
+                    box.frameGeometry().center(),
+                    !box.button(QMessageBox::Ok)->icon().isNull()};
+            return false;
+        });
+        open();
+    }
     EXPECT_TRUE(found) << "no message box was shown";
     return seen;
 }
