@@ -27,6 +27,14 @@ std::size_t lastPartStart(const std::string& path) {
 
 bool hasWildcard(const std::string& name) { return name.find_first_of("*?") != std::string::npos; }
 
+// The folder itself when it is there, else the nearest of its parents that is, else the root
+// of its drive.
+std::string nearestExistingFolder(std::string folder) {
+    while (folder.size() > 3 && !sys::folderExists(folder))
+        folder.erase(std::max<std::size_t>(folder.find_last_of('\\'), 3));
+    return folder;
+}
+
 // The read a list's names come from after a change: the linked list's, when it is of the same
 // folder and not yet started, so that the two lists read a folder they both show once; or a
 // read of its own. `join` says what the list wants of the read, and fails once it has started.
@@ -204,11 +212,16 @@ void TDirectoryListBox::OpenItem(int index) {
 // A level of the path stays selected; a subfolder is found again by its name once the new
 // subfolders are taken.
 void TDirectoryListBox::Update() {
+    if (!sys::folderExists(directory_)) {
+        moveTo(nearestExistingFolder(directory_), true);
+        return;
+    }
     const int selected = SelectedRow();
     reselect_.reset();
     if (selected >= 0 && !items_[selected].open) reselect_ = items_[selected].name;
     readItems();
     if (selected >= 0 && items_[selected].open) rowsReplaced(selected);
+    follower_.follow(directory_);
     Changed(ControlChange::Contents);
 }
 
@@ -371,9 +384,14 @@ void TFileListBox::SetItemIndex(int index) {
 // The names shown stay until the new ones are taken, and the selected file is found again
 // among them by its name.
 void TFileListBox::Update() {
+    if (!sys::folderExists(directory_)) {
+        moveListsTo(nearestExistingFolder(directory_));
+        return;
+    }
     const int selected = SelectedRow();
     reselect_ = selected >= 0 ? std::optional(names_[selected]) : std::nullopt;
     readItems();
+    follower_.follow(directory_);
     Changed(ControlChange::Contents);
 }
 

@@ -107,7 +107,8 @@ public:
     void SetItemIndex(int index);
     // What a double click or the Enter key does: makes the entry the current folder.
     void OpenItem(int index);
-    // Reads the subfolders again, keeping the selected entry by its name.
+    // Reads the subfolders again, keeping the selected entry by its name. A folder that has
+    // gone is left for the nearest of its parents that is there.
     void Update();
 
     int RowCount() const override;
@@ -164,7 +165,8 @@ public:
     // The selected entry, or -1.
     int ItemIndex() const;
     void SetItemIndex(int index);
-    // Reads the folder again, keeping the selected file by its name.
+    // Reads the folder again, keeping the selected file by its name. A folder that has gone is
+    // left, with the linked folder list, for the nearest of its parents that is there.
     void Update();
 
     int RowCount() const override;
