@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/controls/FolderRead.h"
+#include "platform/controls/Forms.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/controls/Toolkit.h"
 #include "platform/system/CurrentFolder.h"
@@ -51,7 +52,19 @@ std::shared_ptr<FolderRead> readToJoin(const std::string& folder,
 
 // ---- FolderFollower ----
 
-FolderFollower::FolderFollower(std::function<void()> changed) : changed_(std::move(changed)) {}
+namespace {
+
+bool shownInItsForm(const TControl& control) {
+    const TControl* top = &control;
+    while (top->Parent() != nullptr) top = top->Parent();
+    const auto* form = dynamic_cast<const TForm*>(top);
+    return form != nullptr && form->Visible();
+}
+
+}  // namespace
+
+FolderFollower::FolderFollower(const TControl& list, std::function<void()> changed)
+    : list_(list), changed_(std::move(changed)) {}
 
 FolderFollower::~FolderFollower() { stop(); }
 
@@ -60,7 +73,10 @@ void FolderFollower::follow(const std::string& folder) {
     toolkit_ = installedToolkit();
     if (toolkit_ == nullptr) return;
     watch_ = std::make_unique<sys::FolderWatch>(folder);
-    if (watch_->handle() == sys::FolderWatch::noHandle) return;
+    if (watch_->handle() == sys::FolderWatch::noHandle) {
+        lookLater();
+        return;
+    }
     toolkit_->watchHandle(watch_->handle(), [this] {
         if (watch_->takeChanges()) changed_();
     });
@@ -68,10 +84,21 @@ void FolderFollower::follow(const std::string& folder) {
 
 // A toolkit that has gone (or given way to another) watches nothing any more.
 void FolderFollower::stop() {
+    looking_.reset();
     if (watch_ && watch_->handle() != sys::FolderWatch::noHandle && toolkit_ != nullptr &&
         toolkit_ == installedToolkit())
         toolkit_->watchHandle(watch_->handle(), {});
     watch_.reset();
+}
+
+// `changed` may follow a folder anew, which ends this round of looks.
+void FolderFollower::lookLater() {
+    looking_ = std::make_shared<bool>(true);
+    toolkit_->runLater(lookInterval, [this, looking = std::weak_ptr<bool>(looking_)] {
+        if (looking.expired()) return;
+        if (shownInItsForm(list_) && watch_->takeChanges()) changed_();
+        if (!looking.expired()) lookLater();
+    });
 }
 
 // ---- TDriveComboBox ----
