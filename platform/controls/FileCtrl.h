@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -20,11 +21,14 @@ class TEdit;
 class TDirectoryListBox;
 class TFileListBox;
 
-// Keeps a list's folder watched while a toolkit is there to wait for it, and calls `changed`
-// from the event loop when names have come or gone there.
+// Keeps a list's folder followed while a toolkit is there, and calls `changed` from the event
+// loop when names have come or gone there, or the folder has gone. Where the system can't watch
+// the folder, it is looked at every lookInterval while the list's form is shown.
 class FolderFollower {
 public:
-    explicit FolderFollower(std::function<void()> changed);
+    static constexpr std::chrono::milliseconds lookInterval{2000};
+
+    FolderFollower(const TControl& list, std::function<void()> changed);
     ~FolderFollower();
     FolderFollower(const FolderFollower&) = delete;
     FolderFollower& operator=(const FolderFollower&) = delete;
@@ -33,10 +37,14 @@ public:
 
 private:
     void stop();
+    void lookLater();
 
+    const TControl& list_;
     std::function<void()> changed_;
     std::unique_ptr<sys::FolderWatch> watch_;
     Toolkit* toolkit_ = nullptr;
+    // What the waiting look holds on to; once it is gone, the look does nothing.
+    std::shared_ptr<bool> looking_;
 };
 
 // Lists the system's drives; picking one sends the linked folder list to that drive's current
@@ -107,7 +115,8 @@ public:
     void SetItemIndex(int index);
     // What a double click or the Enter key does: makes the entry the current folder.
     void OpenItem(int index);
-    // Reads the subfolders again, keeping the selected entry by its name.
+    // Reads the subfolders again, keeping the selected entry by its name. A folder that has
+    // gone is left for the nearest of its parents that is there.
     void Update();
 
     int RowCount() const override;
@@ -137,7 +146,7 @@ private:
     // A subfolder selected before Update(), to select again among the new ones.
     mutable std::optional<std::string> reselect_;
     LeftReads left_;
-    FolderFollower follower_{[this] { Update(); }};
+    FolderFollower follower_{*this, [this] { Update(); }};
 };
 
 // The ordinary files of a folder that match the mask; at most one selected. How its names are
@@ -164,7 +173,8 @@ public:
     // The selected entry, or -1.
     int ItemIndex() const;
     void SetItemIndex(int index);
-    // Reads the folder again, keeping the selected file by its name.
+    // Reads the folder again, keeping the selected file by its name. A folder that has gone is
+    // left, with the linked folder list, for the nearest of its parents that is there.
     void Update();
 
     int RowCount() const override;
@@ -198,7 +208,7 @@ private:
     // The file selected before Update(), to select again among the new names.
     mutable std::optional<std::string> reselect_;
     LeftReads left_;
-    FolderFollower follower_{[this] { Update(); }};
+    FolderFollower follower_{*this, [this] { Update(); }};
 };
 
 // What F5 does, as in the system's file windows: every folder and file list inside `parent`

@@ -15,6 +15,12 @@
 #include "platform/system/CurrentFolder.h"
 #include "tests/controls/ListViewDriver.h"
 #include "tests/support/FakeToolkit.h"
+#ifndef _WIN32
+#include <filesystem>
+
+#include "platform/system/Paths.h"
+#include "tests/support/FileSystemFixtures.h"
+#endif
 
 namespace {
 
@@ -162,6 +168,62 @@ TEST_F(ListViewContract, PickingADriveMovesTheListsAndTheSelectorShowsTheirDrive
     EXPECT_EQ(form->Folders->Directory().front(),
               static_cast<char>(drives[other].letter - 'a' + 'A'));
 }
+
+#ifndef _WIN32
+// A folder that another program deletes is left for its parent once the lists hear of it, and
+// at once by F5. (Under Wine a folder deleted through the system stays on disk, and nothing
+// tells of it, while a handle to it is open, the lists' own watches' among them; FolderPollTest
+// shows the Windows build's lists leaving a deleted folder.)
+class GoneFolderContract : public ListViewContract {
+protected:
+    void showSubThenDeleteIt() {
+        show();
+        form->Folders->OpenItem(levels());
+        ASSERT_EQ(form->Folders->Directory(), sub());
+        std::filesystem::remove(*sys::toHostPath(sub()));
+    }
+    bool parentShown() {
+        return form->Folders->Directory() == driver->folder() &&
+               form->Files->Directory() == driver->folder() &&
+               driver->rowsShown(*form->Files) == Names{"alpha.w3g", "beta.w3g", "Gamma.w3g"} &&
+               driver->rowsShown(*form->Folders) == pathLevels() + Names{"Tools"};
+    }
+    std::string sub() const { return driver->folder() + "\\Sub"; }
+};
+
+TEST_F(GoneFolderContract, AShownFolderDeletedIsLeftForItsParent) {
+    showSubThenDeleteIt();
+    EXPECT_TRUE(driver->runEventsUntil([&] { return parentShown(); }));
+    EXPECT_EQ(driver->selectionShown(*form->Folders), levels() - 1);
+}
+
+TEST_F(GoneFolderContract, F5OnADeletedFolderLeavesItForItsParentAtOnce) {
+    showSubThenDeleteIt();
+    rereadFileControls(*form);
+    EXPECT_EQ(form->Folders->Directory(), driver->folder());
+    EXPECT_EQ(form->Files->Directory(), driver->folder());
+    EXPECT_TRUE(driver->runEventsUntil([&] { return parentShown(); }));
+}
+
+// A removable drive taken out: the folder shown on it goes, and the lists go to the folder it
+// was mounted on.
+TEST_F(GoneFolderContract, AFolderOnAFileSystemUnmountedIsLeftForTheMountPoint) {
+    show();
+    const std::string stick = driver->folder() + "\\Stick";
+    driver->makeFolder(stick);
+    testing_support::Tmpfs tmpfs(*sys::toHostPath(stick), "size=1m");
+    if (!tmpfs.mounted()) GTEST_SKIP() << tmpfs.failure();
+    driver->makeFolder(stick + "\\Replays");
+    driver->writeFile(stick + "\\Replays\\match.w3g");
+    form->Folders->SetDirectory(stick + "\\Replays");
+    ASSERT_TRUE(driver->runEventsUntil(
+        [&] { return driver->rowsShown(*form->Files) == Names{"match.w3g"}; }));
+    ASSERT_TRUE(tmpfs.unmount());
+    EXPECT_TRUE(driver->runEventsUntil([&] {
+        return form->Folders->Directory() == stick && driver->rowsShown(*form->Files).empty();
+    }));
+}
+#endif
 
 // The folder read's contract (FolderRead.h), seen through each toolkit's views and event loop.
 class FolderReadContract : public ListViewContract {

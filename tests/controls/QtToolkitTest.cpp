@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <chrono>
 #include <climits>
 #include <csignal>
 #include <functional>
@@ -470,6 +471,22 @@ TEST_F(QtToolkitTest, PostedTasksRunOnTheWindowsThreadInOrderEvenInAModalLoop) {
 
     EXPECT_EQ(ran, (std::vector<int>{0, 1, 2}));
     EXPECT_TRUE(allOnWindowThread);
+}
+
+// A task for later runs once, when its delay has passed, inside a modal loop too.
+TEST_F(QtToolkitTest, TasksForLaterRunOnceInTheOrderOfTheirDelaysEvenInAModalLoop) {
+    std::vector<int> ran;
+    QTimer::singleShot(0, [&] {
+        toolkit().runLater(std::chrono::milliseconds(30), [&] {
+            ran.push_back(2);
+            findView(*tool)->close();
+        });
+        toolkit().runLater(std::chrono::milliseconds(0), [&] { ran.push_back(1); });
+    });
+
+    tool->ShowModal();
+
+    EXPECT_EQ(ran, (std::vector<int>{1, 2}));
 }
 
 struct Ending {

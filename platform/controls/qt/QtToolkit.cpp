@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -120,6 +121,10 @@ public:
                 guardEvent(task);
             },
             Qt::QueuedConnection);
+    }
+
+    void runLater(std::chrono::milliseconds delay, std::function<void()> task) override {
+        QTimer::singleShot(delay, &postedTasks_, [task = std::move(task)] { guardEvent(task); });
     }
 
     void showMessage(const std::string& caption, const std::string& text) override {

@@ -1,6 +1,7 @@
 #include "platform/controls/win32/Win32Toolkit.h"
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -118,6 +119,13 @@ public:
         PostMessageW(taskWindow_, taskPosted, 0, 0);
     }
 
+    // Each task has a timer of its own on the task window, whose messages every loop dispatches.
+    void runLater(std::chrono::milliseconds delay, std::function<void()> task) override {
+        const UINT_PTR timer = nextLaterTimer_++;
+        if (SetTimer(taskWindow_, timer, static_cast<UINT>(delay.count()), nullptr) != 0)
+            laterTasks_[timer] = std::move(task);
+    }
+
     void watchHandle(WaitHandle handle, std::function<void()> signalled) override {
         const auto waitable = reinterpret_cast<HANDLE>(handle);
         if (signalled)
@@ -227,6 +235,17 @@ private:
         }
     }
 
+    // False when `timer` is not a task's.
+    bool runLaterTask(UINT_PTR timer) {
+        const auto found = laterTasks_.find(timer);
+        if (found == laterTasks_.end()) return false;
+        KillTimer(taskWindow_, timer);
+        const std::function<void()> task = std::move(found->second);
+        laterTasks_.erase(found);
+        win32::guardEvent(task);
+        return true;
+    }
+
     void runPostedTask() {
         std::function<void()> task;
         {
@@ -251,6 +270,8 @@ private:
                 toolkit->pollWatched();
                 return 0;
             }
+            if (toolkit != nullptr && message == WM_TIMER && toolkit->runLaterTask(wParam))
+                return 0;
         } catch (...) {
             // Nothing may unwind into the system's frames.
         }
@@ -309,6 +330,8 @@ private:
     std::map<const TForm*, std::unique_ptr<FormWindow>> windows_;
     std::vector<ModalRun*> modalRuns_;
     std::map<HANDLE, std::function<void()>> watched_;
+    std::map<UINT_PTR, std::function<void()>> laterTasks_;
+    UINT_PTR nextLaterTimer_ = watchPollTimer + 1;
     HWND taskWindow_ = nullptr;
     std::mutex tasksMutex_;
     std::vector<std::function<void()>> tasks_;  // guarded by tasksMutex_

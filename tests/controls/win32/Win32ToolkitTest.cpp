@@ -2,6 +2,7 @@
 // loops, the ways the program ends, and what the native controls make of the user's input.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -416,6 +417,16 @@ TEST_F(Win32ToolkitTest, PostedTasksRunInOrderOnTheLoopsThreadFromAnyThread) {
         ShowMessage("Файл не скопированы");
     });
     EXPECT_EQ(ran.size(), 4u);
+}
+
+// A task for later runs once, when its delay has passed, inside a modal loop too.
+TEST_F(Win32ToolkitTest, TasksForLaterRunOnceInTheOrderOfTheirDelaysEvenInAModalLoop) {
+    shown(*form);
+    std::vector<int> ran;
+    toolkit().runLater(std::chrono::milliseconds(30), [&] { ran.push_back(2); });
+    toolkit().runLater(std::chrono::milliseconds(0), [&] { ran.push_back(1); });
+    EXPECT_TRUE(modalUntil(*tool, [&] { return ran.size() >= 2; }));
+    EXPECT_EQ(ran, (std::vector<int>{1, 2}));
 }
 
 // A watched event, signalled while a modal loop or a message box runs, runs its handler, which
