@@ -1,8 +1,8 @@
-// The window cases, each beside its Qt peer in the same run: start-up to a usable window,
-// the resident memory once it is idle, arrow keys in the file list, the folder chooser opening, a folder of 100,000 files, and
-// start-up with big registries. Each round starts every case and its peer once, in turn, as
-// processes of quillfen_window_probe (next to this program), in homes and folders built here;
-// the medians of the rounds and their ratios are printed as a table.
+// The window cases, each beside its Qt peer in the same run: start-up to a usable window, the
+// resident memory once it is idle, arrow keys in the file list, the folder chooser opening, a
+// folder of 100,000 files, and start-up with big registries. Each round starts every case and its
+// peer once, in turn, as processes of quillfen_window_probe (next to this program), in homes and
+// folders built here; the medians of the rounds and their ratios are printed as a table.
 //
 //   xvfb-run -a build/default/bench/quillfen_window_bench [--rounds N] [--huge] [--case TEXT]
 //

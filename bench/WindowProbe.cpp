@@ -27,6 +27,9 @@
 // cases print bytes instead: "rss" (every page the process has in memory), "pss" (its shared
 // pages divided among the processes that map them) and "anon" (its heap and stacks).
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QDialog>
@@ -37,9 +40,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>

@@ -20,8 +20,7 @@ namespace {
 // more: quillfen_window_bench --case "idle memory").
 QList<QImage> iconSizes() {
     QList<QImage> sizes;
-    for (const QFileInfo& size :
-         QDir(":/icons").entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    for (const QFileInfo& size : QDir(":/icons").entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         QImageReader reader(size.filePath() + "/" QUILLFEN_APP_ID ".png", "png");
         reader.setAutoDetectImageFormat(false);
         sizes.append(reader.read());
