@@ -8,6 +8,7 @@
 //   quillfen_window_probe idle ROWS           the program's resident memory a second after
 //                                             its window is usable, the event loop idle
 //   quillfen_window_probe bare-idle           the same of the bare Qt window
+//   quillfen_window_probe label-idle          the same of the bare window with one label
 //   quillfen_window_probe keys N ROWS         N arrow keys in the program's file list of ROWS
 //   quillfen_window_probe listwidget-keys N   N arrow keys in a QListWidget of as many rows
 //   quillfen_window_probe chooser ROWS        opening the program's folder chooser, half a
@@ -35,6 +36,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileSystemModel>
+#include <QLabel>
 #include <QListView>
 #include <QListWidget>
 #include <QTest>
@@ -184,11 +186,14 @@ struct BarePeer {
     BarePeer() { window.resize(400, 216); }
 };
 
-// The bare window shown; `whenUsable` runs on the event loop's first turn after it is exposed.
-[[noreturn]] void runBare(const std::function<void(long long shown, Heartbeat&)>& whenUsable) {
+// The bare window shown, with a label of `text` where one is given; `whenUsable` runs on the
+// event loop's first turn after it is exposed.
+[[noreturn]] void runBare(const std::function<void(long long shown, Heartbeat&)>& whenUsable,
+                          const QString& text = {}) {
     BarePeer peer;
     QWidget& window = peer.window;
     window.setWindowTitle("bare");
+    if (!text.isEmpty()) (new QLabel(text, &window))->move(8, 8);
     window.show();
     Heartbeat heartbeat;
     long long shown = 0;
@@ -246,6 +251,10 @@ void reportIdleMemory(long long, Heartbeat& heartbeat) {
 [[noreturn]] void idle(int rows) { runProgram(rows, reportIdleMemory); }
 
 [[noreturn]] void bareIdle() { runBare(reportIdleMemory); }
+
+// What any window that shows text loads beside the bare window: a font's faces, FreeType and
+// HarfBuzz.
+[[noreturn]] void labelIdle() { runBare(reportIdleMemory, "Файлы которые копировать:"); }
 
 // Presses Down `count` times in `list` (focused, first row current), each key handled and
 // painted before the next.
@@ -379,6 +388,7 @@ int main(int argc, char** argv) {
     if (mode == "bare-startup") bareStartup();
     if (mode == "idle") idle(number(2));
     if (mode == "bare-idle") bareIdle();
+    if (mode == "label-idle") labelIdle();
     if (mode == "keys") keys(number(2), number(3));
     if (mode == "listwidget-keys") listWidgetKeys(number(2));
     if (mode == "chooser") chooser(number(2));
