@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QIcon>
 #include <QImage>
+#include <QImageReader>
 #include <QList>
 #include <QPixmap>
 #include <QTimer>
@@ -14,11 +15,16 @@
 namespace {
 
 // The icon's sizes, built into the program so that even an uninstalled build shows it. Images
-// rather than pixmaps, which only the windows' thread may make.
+// rather than pixmaps, which only the windows' thread may make. Read as the PNGs they are:
+// guessing the format loads every image plugin, which stay in memory (idle memory 0.2 MiB
+// more: quillfen_window_bench --case "idle memory").
 QList<QImage> iconSizes() {
     QList<QImage> sizes;
-    for (const QFileInfo& size : QDir(":/icons").entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
-        sizes.append(QImage(size.filePath() + "/" QUILLFEN_APP_ID ".png"));
+    for (const QFileInfo& size : QDir(":/icons").entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QImageReader reader(size.filePath() + "/" QUILLFEN_APP_ID ".png", "png");
+        reader.setAutoDetectImageFormat(false);
+        sizes.append(reader.read());
+    }
     return sizes;
 }
 
