@@ -17,8 +17,8 @@ constexpr int rowMargin = 2;
 constexpr int driveRowHeight = 16;
 constexpr int visibleDriveRows = 8;
 
-// The pictures come in 16 pixels, and in 12 for shorter rows.
-int iconSideFor(int rowHeight) { return scaled(rowHeight < 16 ? 12 : 16); }
+// The pictures come in 16 design pixels, and in 12 for rows shorter than 16, at any DPI.
+int iconSideFor(int rowHeight) { return scaled(rowHeight < scaled(16) ? 12 : 16); }
 
 // Where a row's name starts: after its indent, its picture and a margin.
 int textLeftOf(int rowHeight, int indent) {
@@ -221,8 +221,7 @@ private:
             case WM_LBUTTONDBLCLK: {
                 SetFocus(handle());
                 const int row = rowAt(lParam);
-                if (row >= 0 && message == WM_LBUTTONDOWN)
-                    guardEvent([&] { control_.Click(row); });
+                if (row >= 0 && message == WM_LBUTTONDOWN) guardEvent([&] { control_.Click(row); });
                 if (row >= 0 && message == WM_LBUTTONDBLCLK)
                     guardEvent([&] { control_.DoubleClick(row); });
                 return 0;

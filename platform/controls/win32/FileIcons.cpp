@@ -27,10 +27,9 @@ std::map<std::wstring, HICON> fileTypeIcons;
 HICON shellIcon(ShellIcon index) {
     HICON& icon = takenIcons[index];
     if (icon == nullptr)
-        icon = static_cast<HICON>(LoadImageW(GetModuleHandleW(L"shell32.dll"),
-                                             MAKEINTRESOURCEW(static_cast<int>(index)), IMAGE_ICON,
-                                             GetSystemMetrics(SM_CXSMICON),
-                                             GetSystemMetrics(SM_CYSMICON), 0));
+        icon = static_cast<HICON>(LoadImageW(
+            GetModuleHandleW(L"shell32.dll"), MAKEINTRESOURCEW(static_cast<int>(index)), IMAGE_ICON,
+            GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
     return icon;
 }
 
