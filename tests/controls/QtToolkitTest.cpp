@@ -38,6 +38,7 @@
 #include "platform/controls/StdCtrls.h"
 #include "platform/controls/Toolkit.h"
 #include "platform/system/Error.h"
+#include "tests/controls/QtToolkitDriver.h"
 #include "tests/controls/WidgetLookup.h"
 #include "tests/support/FakeHost.h"
 #include "tests/support/FakeToolkit.h"
@@ -46,58 +47,13 @@
 namespace {
 
 using testing_support::findView;
+using testing_support::near;
+using testing_support::screenCentre;
+using testing_support::SeenBox;
+using testing_support::seeBoxAndClickOk;
 using testing_support::SampleForm;
 using testing_support::ScopedApplication;
 using testing_support::ToolForm;
-
-struct SeenBox {
-    QString title;
-    QString text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    qsizetype buttons = 0;
-    bool okButton = false;
-    QPoint centre;
-    bool okButtonHasIcon = false;
-};
-
-// Runs `open`, which shows a message box and returns when it is closed; looks at the box
-// while it is open and then clicks its OK button.
-SeenBox seeBoxAndClickOk(const std::function<void()>& open) {
-    SeenBox seen;
-    bool found = false;
-    QTimer poll;
-    poll.setInterval(5);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            auto* box = qobject_cast<QMessageBox*>(window);
-            if (box == nullptr || !box->isVisible()) continue;
-            poll.stop();
-            found = true;
-            seen = {box->windowTitle(),
-                    box->text(),
-                    box->icon(),
-                    box->buttons().size(),
-                    box->button(QMessageBox::Ok) != nullptr,
-                    box->frameGeometry().center(),
-                    !box->button(QMessageBox::Ok)->icon().isNull()};
-            QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
-            return;
-        }
-    });
-    poll.start();
-    open();
-    poll.stop();
-    EXPECT_TRUE(found) << "no message box was shown";
-    return seen;
-}
-
-QPoint screenCentre() { return QGuiApplication::primaryScreen()->availableGeometry().center(); }
-
-void expectNear(const QPoint& actual, const QPoint& expected) {
-    EXPECT_LE((actual - expected).manhattanLength(), 2)
-        << "at " << actual.x() << "," << actual.y() << ", expected " << expected.x() << ","
-        << expected.y();
-}
 
 class QtToolkitTest : public testing::Test {
 protected:
@@ -117,32 +73,6 @@ protected:
     SampleForm* form = nullptr;
     ToolForm* tool = nullptr;
 };
-
-TEST_F(QtToolkitTest, ShowMessageIsAPlainBoxWithTheTitleAndOneOkButtonCentredOnTheScreen) {
-    const SeenBox box = seeBoxAndClickOk([] { ShowMessage("Файл не скопированы"); });
-
-    EXPECT_EQ(box.title, "Quillfen");
-    EXPECT_EQ(box.text, "Файл не скопированы");
-    EXPECT_EQ(box.icon, QMessageBox::NoIcon);
-    EXPECT_EQ(box.buttons, 1);
-    EXPECT_TRUE(box.okButton);
-    expectNear(box.centre, screenCentre());
-}
-
-TEST_F(QtToolkitTest, AnErrorRaisedInAHandlerShowsTheErrorBox) {
-    bool handled = true;
-    const SeenBox box = seeBoxAndClickOk([&] {
-        handled = application->HandleEvent(
-            [] { throw EIniFileException("Unable to write to C:\\windows\\quillfen.ini"); });
-    });
-
-    EXPECT_FALSE(handled);
-    EXPECT_EQ(box.title, "Quillfen");
-    EXPECT_EQ(box.text, "Unable to write to C:\\windows\\quillfen.ini.");
-    EXPECT_EQ(box.icon, QMessageBox::Critical);
-    EXPECT_EQ(box.buttons, 1);
-    EXPECT_TRUE(box.okButton);
-}
 
 // The styles of the desktops under X put icons on dialog buttons.
 class IconButtonsStyle : public QProxyStyle {
@@ -352,22 +282,9 @@ TEST_F(QtToolkitTest, ClickingAFlatButtonRunsOnClick) {
     EXPECT_EQ(clicks, 1);
 }
 
-TEST_F(QtToolkitTest, AnErrorInAClickHandlerShowsTheErrorBoxAndTheProgramGoesOn) {
-    form->Button->OnClick = [](TObject*) { throw std::runtime_error("Disk full"); };
-    shown(*form);
-
-    const SeenBox box = seeBoxAndClickOk(
-        [&] { QTest::mouseClick(findView<QToolButton>(*form->Button), Qt::LeftButton); });
-
-    EXPECT_EQ(box.text, "Disk full.");
-    EXPECT_EQ(box.icon, QMessageBox::Critical);
-    EXPECT_TRUE(form->Visible());
-    EXPECT_FALSE(application->Terminated());
-}
-
 TEST_F(QtToolkitTest, TheMainFormIsCentredOnTheDesktopWhenFirstShown) {
     QWidget* window = shown(*form);
-    expectNear(window->frameGeometry().center(), screenCentre());
+    EXPECT_TRUE(near(window->frameGeometry().center(), screenCentre()));
 }
 
 TEST_F(QtToolkitTest, AToolWindowIsCentredOnceThenShowsWhereItWasLeft) {
@@ -378,7 +295,7 @@ TEST_F(QtToolkitTest, AToolWindowIsCentredOnceThenShowsWhereItWasLeft) {
     EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowCloseButtonHint));
     EXPECT_EQ(window->minimumSize(), QSize(201, 195)) << "not resizable";
     EXPECT_EQ(window->maximumSize(), QSize(201, 195)) << "not resizable";
-    expectNear(window->frameGeometry().center(), screenCentre());
+    EXPECT_TRUE(near(window->frameGeometry().center(), screenCentre()));
 
     window->move(10, 20);
     window->close();

@@ -25,11 +25,13 @@
 #include "platform/system/win32/WideText.h"
 #include "tests/support/FakeToolkit.h"
 #include "tests/support/SampleForms.h"
+#include "tests/controls/win32/Win32ToolkitDriver.h"
 #include "tests/system/win32/ScratchFolder.h"
 
 namespace {
 
 using testing_support::SampleForm;
+using testing_support::soon;
 using testing_support::ScopedApplication;
 using testing_support::ToolForm;
 
@@ -74,25 +76,6 @@ RECT workArea() {
 void expectNear(POINT actual, POINT expected) {
     EXPECT_LE(std::abs(actual.x - expected.x) + std::abs(actual.y - expected.y), 2)
         << "at " << actual.x << "," << actual.y << ", expected " << expected.x << "," << expected.y;
-}
-
-std::vector<std::pair<UINT_PTR, std::function<void()>>> pendingActions;
-
-void CALLBACK runPendingAction(HWND, UINT, UINT_PTR timer, DWORD) {
-    KillTimer(nullptr, timer);
-    for (auto entry = pendingActions.begin(); entry != pendingActions.end(); ++entry) {
-        if (entry->first != timer) continue;
-        const std::function<void()> run = std::move(entry->second);
-        pendingActions.erase(entry);
-        run();
-        return;
-    }
-}
-
-// Runs `action` from inside whatever message loop runs next: a thread timer is dispatched by
-// every loop, the system's message boxes' included.
-void soon(std::function<void()> action) {
-    pendingActions.emplace_back(SetTimer(nullptr, 0, 20, runPendingAction), std::move(action));
 }
 
 struct SeenBox {
@@ -160,36 +143,6 @@ protected:
     SampleForm* form = nullptr;
     ToolForm* tool = nullptr;
 };
-
-struct BoxCase {
-    const char* name;
-    bool error;
-};
-
-class MessageBoxTest : public Win32ToolkitTest, public testing::WithParamInterface<BoxCase> {};
-
-TEST_P(MessageBoxTest, IsTaskModalWithTheTitleTheTextAndOneOkButtonCentredOnTheScreen) {
-    shown(*form);
-    const SeenBox box = seeBoxAndPressOk([&] {
-        if (GetParam().error)
-            Application->ShowException(std::runtime_error("Unable to write to quillfen.ini"));
-        else
-            ShowMessage("Файл не скопированы");
-    });
-    EXPECT_EQ(box.caption, L"Quillfen");
-    EXPECT_EQ(box.text,
-              GetParam().error ? L"Unable to write to quillfen.ini." : L"Файл не скопированы");
-    EXPECT_EQ(box.icon, GetParam().error) << "only the error box has the error icon";
-    EXPECT_EQ(box.buttons, 1);
-    const int screenWidth = GetSystemMetrics(SM_CXSCREEN),
-              screenHeight = GetSystemMetrics(SM_CYSCREEN);
-    expectNear(box.centre, {screenWidth / 2, screenHeight / 2});
-    EXPECT_TRUE(IsWindowEnabled(formWindow(*form))) << "the box gives the window its input back";
-}
-
-INSTANTIATE_TEST_SUITE_P(Boxes, MessageBoxTest,
-                         testing::Values(BoxCase{"Plain", false}, BoxCase{"Error", true}),
-                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(Win32ToolkitTest, TheMainWindowHasTheDesignsClientSizeAndIsCentredOnTheWorkArea) {
     const HWND window = shown(*form);
@@ -265,20 +218,6 @@ TEST_F(Win32ToolkitTest, ASpeedButtonClicksOnReleaseInsideAndNeverTakesTheFocus)
     SendMessageW(button, WM_LBUTTONUP, 0, MAKELPARAM(500, 5));
     EXPECT_EQ(clicks, 1) << "let go outside, the press is taken back";
     EXPECT_EQ(GetFocus(), edit);
-}
-
-TEST_F(Win32ToolkitTest, AnErrorInAClickHandlerShowsTheErrorBoxAndTheProgramGoesOn) {
-    form->Button->OnClick = [](TObject*) {
-        throw std::runtime_error("Invalid data type for 'InstallPath'");
-    };
-    const HWND button = findChild(shown(*form), L"QuillfenSpeedButton");
-    const SeenBox box = seeBoxAndPressOk([&] {
-        SendMessageW(button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
-        SendMessageW(button, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
-    });
-    EXPECT_EQ(box.text, L"Invalid data type for 'InstallPath'");
-    EXPECT_TRUE(box.icon);
-    EXPECT_TRUE(IsWindowVisible(formWindow(*form)));
 }
 
 TEST_F(Win32ToolkitTest, AReadOnlyFieldTakesNoTyping) {

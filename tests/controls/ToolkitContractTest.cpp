@@ -1,0 +1,98 @@
+// The toolkit's contract on each toolkit (platform/controls/Toolkit.h): the message boxes, the
+// event and modal loops, the posted tasks, the watched handles and the ways the program ends,
+// through the real windows. The same tests run on Qt and on Win32 (ToolkitDriver.h).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/controls/Dialogs.h"
+#include "platform/controls/Forms.h"
+#include "platform/controls/Toolkit.h"
+#include "platform/system/Error.h"
+#include "tests/controls/ToolkitDriver.h"
+#include "tests/support/FakeToolkit.h"
+#include "tests/support/SampleForms.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using testing_support::SampleForm;
+using testing_support::ScopedApplication;
+using testing_support::ToolForm;
+
+class ToolkitContract : public testing::Test {
+protected:
+    ToolkitContract() {
+        application->CreateForm(form);
+        application->CreateForm(tool);
+    }
+
+    void show(TForm& shown) {
+        shown.Show();
+        ASSERT_TRUE(driver->runEventsUntil([&] { return driver->isShown(shown); }));
+    }
+
+    std::unique_ptr<ToolkitDriver> driver = makeToolkitDriver();
+    ScopedApplication application;
+    SampleForm* form = nullptr;
+    ToolForm* tool = nullptr;
+};
+
+struct BoxCase {
+    const char* name;
+    std::function<void()> open;
+    std::string text;
+    bool errorIcon;
+};
+
+void PrintTo(const BoxCase& box, std::ostream* out) { *out << box.name; }
+
+class MessageBoxes : public ToolkitContract, public testing::WithParamInterface<BoxCase> {};
+
+TEST_P(MessageBoxes, HaveTheTitleTheTextAndOneOkButtonCentredOnTheScreen) {
+    show(*form);
+    const ToolkitDriver::Box box = driver->seeBoxAndPressOk(GetParam().open);
+
+    EXPECT_EQ(box.caption, "Quillfen");
+    EXPECT_EQ(box.text, GetParam().text);
+    EXPECT_EQ(box.errorIcon, GetParam().errorIcon) << "only the error box has the error icon";
+    EXPECT_EQ(box.buttons, 1);
+    EXPECT_TRUE(box.centredOnScreen);
+    EXPECT_TRUE(driver->takesInput(*form)) << "the box gives the window its input back";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, MessageBoxes,
+    testing::Values(BoxCase{"Plain", [] { ShowMessage("Файл не скопированы"); },
+                            "Файл не скопированы", false},
+                    BoxCase{"ErrorRaisedInAHandler",
+                            [] {
+                                EXPECT_FALSE(Application->HandleEvent([] {
+                                    throw EIniFileException(
+                                        "Unable to write to C:\\windows\\quillfen.ini");
+                                }));
+                            },
+                            "Unable to write to C:\\windows\\quillfen.ini.", true}),
+    [](const testing::TestParamInfo<BoxCase>& box) { return std::string(box.param.name); });
+
+TEST_F(ToolkitContract, AnErrorInAClickHandlerShowsTheErrorBoxAndTheProgramGoesOn) {
+    form->Button->OnClick = [](TObject*) {
+        throw std::runtime_error("Disk full");
+    };
+    show(*form);
+
+    const ToolkitDriver::Box box = driver->seeBoxAndPressOk([&] { driver->click(*form->Button); });
+
+    EXPECT_EQ(box.text, "Disk full.");
+    EXPECT_TRUE(box.errorIcon);
+    EXPECT_TRUE(driver->isShown(*form));
+    EXPECT_FALSE(application->Terminated());
+}
+
+}  // namespace
