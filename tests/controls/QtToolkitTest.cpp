@@ -326,50 +326,6 @@ TEST_F(QtToolkitTest, OnActivateRunsOnceWhenTheFormIsVisibleAndNeverAgain) {
     EXPECT_EQ(activations, 1);
 }
 
-TEST_F(QtToolkitTest, AnErrorInTheCloseHandlerKeepsTheWindowOpen) {
-    form->OnClose = [](TObject*, TCloseAction&) {
-        throw EIniFileException("Unable to write to quillfen.ini");
-    };
-    QWidget* window = shown(*form);
-
-    const SeenBox box = seeBoxAndClickOk([&] { window->close(); });
-
-    EXPECT_EQ(box.text, "Unable to write to quillfen.ini.");
-    EXPECT_TRUE(window->isVisible());
-    EXPECT_TRUE(form->Visible());
-    EXPECT_FALSE(application->Terminated());
-}
-
-TEST_F(QtToolkitTest, ClosingAModalFormReturnsCancelAndLeavesTheApplicationRunning) {
-    QWidget* window = shown(*form);
-    bool modal = false;
-    QTimer::singleShot(50, [&] {
-        QWidget* chooser = findView(*tool);
-        modal = chooser->isVisible() && chooser->windowModality() == Qt::ApplicationModal;
-        chooser->close();
-    });
-
-    EXPECT_EQ(tool->ShowModal(), mrCancel);
-
-    EXPECT_TRUE(modal);
-    EXPECT_FALSE(findView(*tool)->isVisible());
-    EXPECT_FALSE(tool->Visible());
-    EXPECT_TRUE(window->isVisible());
-    EXPECT_FALSE(application->Terminated());
-}
-
-TEST_F(QtToolkitTest, ClosingTheMainWindowEndsRunAfterItsCloseHandler) {
-    int closes = 0;
-    form->OnClose = [&](TObject*, TCloseAction&) { ++closes; };
-    form->OnActivate = [&](TObject*) { QTimer::singleShot(0, [&] { findView(*form)->close(); }); };
-
-    application->Run();
-
-    EXPECT_EQ(closes, 1);
-    EXPECT_FALSE(findView(*form)->isVisible());
-    EXPECT_TRUE(application->Terminated());
-}
-
 // What another thread posts runs on the window's thread, in the order posted, and inside a
 // modal loop too.
 TEST_F(QtToolkitTest, PostedTasksRunOnTheWindowsThreadInOrderEvenInAModalLoop) {

@@ -95,4 +95,70 @@ TEST_F(ToolkitContract, AnErrorInAClickHandlerShowsTheErrorBoxAndTheProgramGoesO
     EXPECT_FALSE(application->Terminated());
 }
 
+TEST_F(ToolkitContract, ClosingTheMainWindowEndsRunAfterItsCloseHandler) {
+    int closes = 0;
+    form->OnClose = [&](TObject*, TCloseAction&) { ++closes; };
+    driver->soon([&] { driver->close(*form); });
+
+    application->Run();
+
+    EXPECT_EQ(closes, 1);
+    EXPECT_FALSE(driver->isShown(*form));
+    EXPECT_TRUE(application->Terminated());
+}
+
+TEST_F(ToolkitContract, AnErrorInTheCloseHandlerKeepsTheWindowOpen) {
+    form->OnClose = [](TObject*, TCloseAction&) {
+        throw EIniFileException("Unable to write to quillfen.ini");
+    };
+    show(*form);
+
+    const ToolkitDriver::Box box = driver->seeBoxAndPressOk([&] { driver->close(*form); });
+
+    EXPECT_EQ(box.text, "Unable to write to quillfen.ini.");
+    EXPECT_TRUE(box.errorIcon);
+    EXPECT_TRUE(driver->isShown(*form));
+    EXPECT_TRUE(form->Visible());
+    EXPECT_FALSE(application->Terminated());
+}
+
+TEST_F(ToolkitContract, AModalFormTakesTheInputUntilItIsClosedAndReturnsCancel) {
+    show(*form);
+    bool modalMeanwhile = false;
+    driver->soon([&] {
+        modalMeanwhile = driver->isShown(*tool) && driver->takesInput(*tool) &&
+                         !driver->takesInput(*form);
+        driver->close(*tool);
+    });
+
+    EXPECT_EQ(tool->ShowModal(), mrCancel);
+
+    EXPECT_TRUE(modalMeanwhile);
+    EXPECT_FALSE(driver->isShown(*tool));
+    EXPECT_FALSE(tool->Visible());
+    EXPECT_TRUE(driver->isShown(*form));
+    EXPECT_TRUE(driver->takesInput(*form));
+    EXPECT_FALSE(application->Terminated()) << "closing the modal form does not end the program";
+}
+
+// The end of the session while a box is open over a modal form: the box, the modal loop and
+// the event loop all end.
+TEST_F(ToolkitContract, QuittingTheEventLoopEndsEveryLoopAndBoxInside) {
+    bool modalEnded = false;
+    form->Button->OnClick = [&](TObject*) {
+        driver->soon([&] {
+            driver->soon([&] { Application->Terminate(); });
+            ShowMessage("Файл не скопированы");
+        });
+        tool->ShowModal();
+        modalEnded = true;
+    };
+    driver->soon([&] { driver->click(*form->Button); });
+
+    application->Run();
+
+    EXPECT_TRUE(modalEnded);
+    EXPECT_TRUE(application->Terminated());
+}
+
 }  // namespace

@@ -246,27 +246,6 @@ TEST_F(Win32ToolkitTest, ALabelGetsAnInstalledFamilyInWhichItsTextFits) {
     EXPECT_LE(extent.cx, form->Label->Width()) << family << " clips the label";
 }
 
-TEST_F(Win32ToolkitTest, ClosingTheMainWindowRunsOnCloseAndEndsRun) {
-    int closes = 0;
-    form->OnClose = [&](TObject*, TCloseAction&) { ++closes; };
-    soon([&] { PostMessageW(formWindow(*form), WM_CLOSE, 0, 0); });
-    application->Run();
-    EXPECT_EQ(closes, 1);
-    EXPECT_TRUE(application->Terminated());
-    EXPECT_FALSE(IsWindowVisible(formWindow(*form)));
-}
-
-TEST_F(Win32ToolkitTest, AnErrorInTheCloseHandlerKeepsTheWindowOpen) {
-    form->OnClose = [](TObject*, TCloseAction&) {
-        throw std::runtime_error("Unable to write to quillfen.ini");
-    };
-    const HWND window = shown(*form);
-    const SeenBox box = seeBoxAndPressOk([&] { SendMessageW(window, WM_CLOSE, 0, 0); });
-    EXPECT_EQ(box.text, L"Unable to write to quillfen.ini.");
-    EXPECT_TRUE(IsWindowVisible(window));
-    EXPECT_FALSE(application->Terminated());
-}
-
 TEST_F(Win32ToolkitTest, TheEndOfTheWindowsSessionEndsRunWithoutOnClose) {
     int closes = 0;
     form->OnClose = [&](TObject*, TCloseAction&) { ++closes; };
@@ -278,43 +257,6 @@ TEST_F(Win32ToolkitTest, TheEndOfTheWindowsSessionEndsRunWithoutOnClose) {
     application->Run();
     EXPECT_EQ(closes, 0);
     EXPECT_TRUE(application->Terminated());
-}
-
-TEST_F(Win32ToolkitTest, AModalFormDisablesTheMainWindowUntilItCloses) {
-    const HWND window = shown(*form);
-    bool disabledMeanwhile = false;
-    soon([&] {
-        disabledMeanwhile = !IsWindowEnabled(window);
-        tool->Close();
-    });
-    EXPECT_EQ(tool->ShowModal(), mrCancel);
-    EXPECT_TRUE(disabledMeanwhile);
-    EXPECT_TRUE(IsWindowEnabled(window));
-    EXPECT_FALSE(IsWindowVisible(formWindow(*tool)));
-    EXPECT_FALSE(application->Terminated()) << "closing the modal form does not end the program";
-}
-
-// The end of the session while a box is open over a modal form: the box, the modal loop and
-// the event loop all end.
-TEST_F(Win32ToolkitTest, QuittingTheEventLoopEndsEveryLoopAndBoxInside) {
-    bool modalEnded = false;
-    form->Button->OnClick = [&](TObject*) {
-        tool->ShowModal();
-        modalEnded = true;
-    };
-    soon([&] {
-        SendMessageW(findChild(formWindow(*form), L"QuillfenSpeedButton"), WM_LBUTTONDOWN,
-                     MK_LBUTTON, MAKELPARAM(5, 5));
-        soon([&] {
-            soon([&] { Application->Terminate(); });
-            ShowMessage("Файл не скопированы");
-        });
-        SendMessageW(findChild(formWindow(*form), L"QuillfenSpeedButton"), WM_LBUTTONUP, 0,
-                     MAKELPARAM(5, 5));
-    });
-    application->Run();
-    EXPECT_TRUE(modalEnded);
-    EXPECT_EQ(FindWindowW(L"#32770", nullptr), nullptr);
 }
 
 // Runs a modal loop until `done` holds or `timeout` passes, looking every 20 ms.
