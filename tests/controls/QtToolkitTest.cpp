@@ -1,7 +1,6 @@
 // The Qt toolkit: windows built from the forms, the message boxes, the event loops and the
 // ways the program ends.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -25,7 +24,6 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "forms/Design.h"
@@ -326,31 +324,6 @@ TEST_F(QtToolkitTest, OnActivateRunsOnceWhenTheFormIsVisibleAndNeverAgain) {
     EXPECT_EQ(activations, 1);
 }
 
-// What another thread posts runs on the window's thread, in the order posted, and inside a
-// modal loop too.
-TEST_F(QtToolkitTest, PostedTasksRunOnTheWindowsThreadInOrderEvenInAModalLoop) {
-    const std::thread::id windowThread = std::this_thread::get_id();
-    std::vector<int> ran;
-    bool allOnWindowThread = true;
-    QTimer::singleShot(0, [&] {
-        std::thread worker([&] {
-            for (int task = 0; task < 3; ++task) {
-                toolkit().post([&, task] {
-                    allOnWindowThread &= std::this_thread::get_id() == windowThread;
-                    ran.push_back(task);
-                    if (task == 2) findView(*tool)->close();
-                });
-            }
-        });
-        worker.join();
-    });
-
-    tool->ShowModal();
-
-    EXPECT_EQ(ran, (std::vector<int>{0, 1, 2}));
-    EXPECT_TRUE(allOnWindowThread);
-}
-
 struct Ending {
     const char* name;
     std::function<void()> end;
@@ -414,70 +387,6 @@ TEST_F(QtToolkitTest, TabMovesThroughTheFieldsInTheirTabOrder) {
 }
 
 }  // namespace
-
-// A pipe whose read end the toolkit watches: a byte written signals it.
-class WatchedPipe {
-public:
-    WatchedPipe() { EXPECT_EQ(::pipe(ends_), 0); }
-    ~WatchedPipe() {
-        toolkit().watchHandle(readEnd(), {});
-        ::close(ends_[0]);
-        ::close(ends_[1]);
-    }
-    WaitHandle readEnd() const { return ends_[0]; }
-    void signal() const { EXPECT_EQ(::write(ends_[1], "x", 1), 1); }
-    void take() const {
-        char byte = 0;
-        EXPECT_EQ(::read(ends_[0], &byte, 1), 1);
-    }
-
-private:
-    int ends_[2] = {-1, -1};
-};
-
-TEST_F(QtToolkitTest, AWatchedHandleRunsItsHandlerInTheEventLoopEachTimeItIsSignalled) {
-    const WatchedPipe pipe;
-    int calls = 0;
-    toolkit().watchHandle(pipe.readEnd(), [&] {
-        pipe.take();
-        ++calls;
-    });
-
-    pipe.signal();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return calls == 1; }));
-    pipe.signal();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return calls == 2; }));
-}
-
-TEST_F(QtToolkitTest, AWatchStoppedByItsOwnHandlerRunsNoMore) {
-    const WatchedPipe pipe;
-    int calls = 0;
-    toolkit().watchHandle(pipe.readEnd(), [&] {
-        ++calls;
-        toolkit().watchHandle(pipe.readEnd(), {});
-    });
-
-    pipe.signal();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return calls == 1; }));
-    QTest::qWait(50);
-    EXPECT_EQ(calls, 1);
-}
-
-TEST_F(QtToolkitTest, AnErrorInAWatchHandlerShowsTheErrorBox) {
-    const WatchedPipe pipe;
-    toolkit().watchHandle(pipe.readEnd(), [&] {
-        pipe.take();
-        throw std::runtime_error("Folder gone");
-    });
-
-    const SeenBox box = seeBoxAndClickOk([&] {
-        pipe.signal();
-        QTest::qWait(200);
-    });
-
-    EXPECT_EQ(box.text, "Folder gone.");
-    EXPECT_EQ(box.icon, QMessageBox::Critical);
-}
 
 // The rows of a list whose painting shows something besides the list's background.
 int paintedRows(QListView& list) {

@@ -38,6 +38,20 @@ protected:
         ASSERT_TRUE(driver->runEventsUntil([&] { return driver->isShown(shown); }));
     }
 
+    // Runs `modal` until `done` holds or a second has passed.
+    bool modalUntil(TForm& modal, const std::function<bool()>& done) {
+        const auto start = std::chrono::steady_clock::now();
+        std::function<void()> look = [&] {
+            if (done() || std::chrono::steady_clock::now() - start > 1s)
+                modal.Close();
+            else
+                driver->soon(look);
+        };
+        driver->soon(look);
+        modal.ShowModal();
+        return done();
+    }
+
     std::unique_ptr<ToolkitDriver> driver = makeToolkitDriver();
     ScopedApplication application;
     SampleForm* form = nullptr;
@@ -159,6 +173,103 @@ TEST_F(ToolkitContract, QuittingTheEventLoopEndsEveryLoopAndBoxInside) {
 
     EXPECT_TRUE(modalEnded);
     EXPECT_TRUE(application->Terminated());
+}
+
+// What another thread posts runs on the window's thread, in the order posted, inside a modal
+// loop or a message box's loop too.
+TEST_F(ToolkitContract, PostedTasksRunOnTheWindowsThreadInOrderEvenInAModalLoopOrABox) {
+    show(*form);
+    const std::thread::id windowThread = std::this_thread::get_id();
+    std::vector<int> ran;
+    bool allOnWindowThread = true;
+    driver->soon([&] {
+        std::thread worker([&] {
+            for (int task = 0; task < 3; ++task) {
+                toolkit().post([&, task] {
+                    allOnWindowThread &= std::this_thread::get_id() == windowThread;
+                    ran.push_back(task);
+                    if (task == 2) tool->Close();
+                });
+            }
+        });
+        worker.join();
+    });
+
+    tool->ShowModal();
+
+    EXPECT_EQ(ran, (std::vector<int>{0, 1, 2}));
+    EXPECT_TRUE(allOnWindowThread);
+
+    driver->seeBoxAndPressOk(
+        [&] {
+            toolkit().post([&] { ran.push_back(3); });
+            ShowMessage("Файл не скопированы");
+        },
+        [&] { return ran.size() == 4; });
+    EXPECT_EQ(ran.size(), 4u) << "the task did not run while the box was open";
+}
+
+class WatchedHandles : public ToolkitContract {
+protected:
+    ~WatchedHandles() override { toolkit().watchHandle(signal->handle(), {}); }
+
+    std::unique_ptr<ToolkitDriver::Signal> signal = driver->makeSignal();
+};
+
+// The handler takes the signal each time; the loops of a modal form and a box look at the
+// handle too.
+TEST_F(WatchedHandles, RunTheirHandlerInEveryLoopEachTimeTheyAreSignalled) {
+    show(*form);
+    int calls = 0;
+    toolkit().watchHandle(signal->handle(), [&] {
+        signal->take();
+        ++calls;
+    });
+
+    signal->raise();
+    EXPECT_TRUE(driver->runEventsUntil([&] { return calls == 1; }));
+    signal->raise();
+    EXPECT_TRUE(driver->runEventsUntil([&] { return calls == 2; }));
+
+    driver->soon([&] { signal->raise(); });
+    EXPECT_TRUE(modalUntil(*tool, [&] { return calls == 3; }))
+        << "the handle was not looked at in the modal loop";
+
+    driver->seeBoxAndPressOk(
+        [&] {
+            driver->soon([&] { signal->raise(); });
+            ShowMessage("Файл не скопированы");
+        },
+        [&] { return calls == 4; });
+    EXPECT_EQ(calls, 4) << "the handle was not looked at while the box was open";
+}
+
+TEST_F(WatchedHandles, AWatchStoppedByItsOwnHandlerRunsNoMore) {
+    int calls = 0;
+    toolkit().watchHandle(signal->handle(), [&] {
+        ++calls;
+        toolkit().watchHandle(signal->handle(), {});
+    });
+
+    signal->raise();
+    EXPECT_TRUE(driver->runEventsUntil([&] { return calls == 1; }));
+    driver->runEventsFor(100ms);
+    EXPECT_EQ(calls, 1) << "the handle, still signalled, was looked at again";
+}
+
+TEST_F(WatchedHandles, AnErrorInTheHandlerShowsTheErrorBox) {
+    toolkit().watchHandle(signal->handle(), [&] {
+        signal->take();
+        throw std::runtime_error("Folder gone");
+    });
+
+    const ToolkitDriver::Box box = driver->seeBoxAndPressOk([&] {
+        signal->raise();
+        driver->runEventsFor(200ms);
+    });
+
+    EXPECT_EQ(box.text, "Folder gone.");
+    EXPECT_TRUE(box.errorIcon);
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "forms/Design.h"
@@ -76,55 +75,6 @@ RECT workArea() {
 void expectNear(POINT actual, POINT expected) {
     EXPECT_LE(std::abs(actual.x - expected.x) + std::abs(actual.y - expected.y), 2)
         << "at " << actual.x << "," << actual.y << ", expected " << expected.x << "," << expected.y;
-}
-
-struct SeenBox {
-    std::wstring caption;
-    std::wstring text;
-    bool icon = false;
-    int buttons = 0;
-    POINT centre{};
-};
-
-BOOL CALLBACK noteBoxPart(HWND child, LPARAM data) {
-    auto& box = *reinterpret_cast<SeenBox*>(data);
-    wchar_t name[64] = {}, text[256] = {};
-    GetClassNameW(child, name, 64);
-    GetWindowTextW(child, text, 256);
-    const auto style = static_cast<DWORD>(GetWindowLongPtrW(child, GWL_STYLE));
-    const bool isStatic = lstrcmpiW(name, L"Static") == 0;
-    if (lstrcmpiW(name, L"Button") == 0) ++box.buttons;
-    if (isStatic && (style & SS_TYPEMASK) == SS_ICON && IsWindowVisible(child) &&
-        SendMessageW(child, STM_GETICON, 0, 0) != 0)
-        box.icon = true;
-    if (isStatic && (style & SS_TYPEMASK) != SS_ICON && *text != L'\0') box.text = text;
-    return TRUE;
-}
-
-// Runs `open`, which shows a message box and returns when it is closed; looks at the box
-// while it is open and then presses its OK button.
-SeenBox seeBoxAndPressOk(const std::function<void()>& open) {
-    SeenBox seen;
-    bool found = false;
-    std::function<void()> look;
-    look = [&] {
-        const HWND box = FindWindowW(L"#32770", nullptr);
-        if (box == nullptr) {
-            soon(look);
-            return;
-        }
-        found = true;
-        wchar_t caption[256] = {};
-        GetWindowTextW(box, caption, 256);
-        seen.caption = caption;
-        EnumChildWindows(box, noteBoxPart, reinterpret_cast<LPARAM>(&seen));
-        seen.centre = centreOf(windowRect(box));
-        PostMessageW(box, WM_COMMAND, IDOK, 0);
-    };
-    soon(look);
-    open();
-    EXPECT_TRUE(found) << "no message box was shown";
-    return seen;
 }
 
 class Win32ToolkitTest : public testing::Test {
@@ -272,68 +222,6 @@ bool modalUntil(TForm& modal, const std::function<bool()>& done, DWORD timeout =
     soon(look);
     modal.ShowModal();
     return done();
-}
-
-TEST_F(Win32ToolkitTest, PostedTasksRunInOrderOnTheLoopsThreadFromAnyThread) {
-    shown(*form);
-    const DWORD loopThread = GetCurrentThreadId();
-    std::vector<int> ran;
-    bool onLoopThread = true;
-    std::thread poster([&] {
-        for (int task = 0; task < 3; ++task)
-            toolkit().post([&, task] {
-                ran.push_back(task);
-                onLoopThread = onLoopThread && GetCurrentThreadId() == loopThread;
-            });
-    });
-    poster.join();
-    EXPECT_TRUE(modalUntil(*tool, [&] { return ran.size() == 3; }));
-    EXPECT_EQ(ran, (std::vector<int>{0, 1, 2}));
-    EXPECT_TRUE(onLoopThread);
-
-    // A message box runs a loop of its own, and the tasks run there too.
-    const SeenBox box = seeBoxAndPressOk([&] {
-        toolkit().post([&] { ran.push_back(3); });
-        ShowMessage("Файл не скопированы");
-    });
-    EXPECT_EQ(ran.size(), 4u);
-}
-
-// A watched event, signalled while a modal loop or a message box runs, runs its handler, which
-// takes the signal; a handle no longer watched runs nothing.
-TEST_F(Win32ToolkitTest, AWatchedHandleRunsItsHandlerInEveryLoopUntilItIsNoLongerWatched) {
-    shown(*form);
-    const HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    const auto handle = reinterpret_cast<WaitHandle>(event);
-    int signals = 0;
-    toolkit().watchHandle(handle, [&] {
-        ResetEvent(event);
-        ++signals;
-    });
-    soon([&] { SetEvent(event); });
-    EXPECT_TRUE(modalUntil(*tool, [&] { return signals == 1; }));
-
-    // The box stays until the handler has run, or a second has passed.
-    const DWORD start = GetTickCount();
-    std::function<void()> closeWhenSignalled;
-    closeWhenSignalled = [&] {
-        const HWND box = FindWindowW(L"#32770", nullptr);
-        if (box != nullptr && (signals == 2 || GetTickCount() - start > 1000))
-            PostMessageW(box, WM_COMMAND, IDOK, 0);
-        else
-            soon(closeWhenSignalled);
-    };
-    soon([&] { SetEvent(event); });
-    soon(closeWhenSignalled);
-    ShowMessage("Файл не скопированы");
-    EXPECT_EQ(signals, 2) << "the handle was not looked at while the box was open";
-
-    toolkit().watchHandle(handle, {});
-    SetEvent(event);
-    modalUntil(
-        *tool, [] { return false; }, 300);
-    EXPECT_EQ(signals, 2);
-    CloseHandle(event);
 }
 
 // A folder list over a scratch folder: C:\...\Temp\quillfen-x, then alpha, beta, Gamma.
