@@ -19,7 +19,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <climits>
-#include <csignal>
 #include <functional>
 #include <ostream>
 #include <stdexcept>
@@ -323,50 +322,6 @@ TEST_F(QtToolkitTest, OnActivateRunsOnceWhenTheFormIsVisibleAndNeverAgain) {
 
     EXPECT_EQ(activations, 1);
 }
-
-struct Ending {
-    const char* name;
-    std::function<void()> end;
-};
-
-void PrintTo(const Ending& ending, std::ostream* out) { *out << ending.name; }
-
-class SessionEnd : public QtToolkitTest, public testing::WithParamInterface<Ending> {};
-
-// Logging off, shutting down or a signal: the loops end, the close handler (which would
-// write the settings file) does not run, and no window is closed.
-TEST_P(SessionEnd, EndsRunWithoutClosingTheMainWindowEvenFromAModalLoop) {
-    bool closed = false;
-    int modalResult = -1;
-    form->OnClose = [&](TObject*, TCloseAction&) { closed = true; };
-    form->OnActivate = [&](TObject*) {
-        QTimer::singleShot(0, [&] {
-            QTimer::singleShot(20, GetParam().end);
-            modalResult = tool->ShowModal();
-        });
-    };
-
-    application->Run();
-
-    EXPECT_FALSE(closed);
-    EXPECT_EQ(modalResult, mrNone);
-    EXPECT_TRUE(application->Terminated());
-    EXPECT_TRUE(form->Visible());
-    EXPECT_TRUE(findView(*form)->isVisible());
-}
-
-INSTANTIATE_TEST_SUITE_P(Ways, SessionEnd,
-                         testing::Values(Ending{"SessionManagerQuits",
-                                                [] {
-                                                    QEvent quit(QEvent::Quit);
-                                                    QCoreApplication::sendEvent(qApp, &quit);
-                                                }},
-                                         Ending{"Sigterm", [] { std::raise(SIGTERM); }},
-                                         Ending{"Sigint", [] { std::raise(SIGINT); }},
-                                         Ending{"Sighup", [] { std::raise(SIGHUP); }}),
-                         [](const testing::TestParamInfo<Ending>& tested) {
-                             return std::string(tested.param.name);
-                         });
 
 TEST_F(QtToolkitTest, TabMovesThroughTheFieldsInTheirTabOrder) {
     auto* second = design::place<TPanel>(form, form, "Panel4", {0, 52, 392, 49});

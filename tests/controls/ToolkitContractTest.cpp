@@ -272,4 +272,33 @@ TEST_F(WatchedHandles, AnErrorInTheHandlerShowsTheErrorBox) {
     EXPECT_TRUE(box.errorIcon);
 }
 
+void PrintTo(const SessionEnding& ending, std::ostream* out) { *out << ending.name; }
+
+class SessionEnd : public ToolkitContract, public testing::WithParamInterface<SessionEnding> {};
+
+// Logging off, shutting down or a signal: the loops end, the close handler (which would
+// write the settings file) does not run, and no window is closed.
+TEST_P(SessionEnd, EndsRunWithoutClosingTheMainWindowEvenFromAModalLoop) {
+    bool closed = false;
+    int modalResult = -1;
+    form->OnClose = [&](TObject*, TCloseAction&) { closed = true; };
+    driver->soon([&] {
+        driver->soon(GetParam().end);
+        modalResult = tool->ShowModal();
+    });
+
+    application->Run();
+
+    EXPECT_FALSE(closed);
+    EXPECT_EQ(modalResult, mrNone);
+    EXPECT_TRUE(application->Terminated());
+    EXPECT_TRUE(form->Visible());
+    EXPECT_TRUE(driver->isShown(*form));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, SessionEnd, testing::ValuesIn(sessionEndings()),
+                         [](const testing::TestParamInfo<SessionEnding>& tested) {
+                             return tested.param.name;
+                         });
+
 }  // namespace

@@ -196,19 +196,6 @@ TEST_F(Win32ToolkitTest, ALabelGetsAnInstalledFamilyInWhichItsTextFits) {
     EXPECT_LE(extent.cx, form->Label->Width()) << family << " clips the label";
 }
 
-TEST_F(Win32ToolkitTest, TheEndOfTheWindowsSessionEndsRunWithoutOnClose) {
-    int closes = 0;
-    form->OnClose = [&](TObject*, TCloseAction&) { ++closes; };
-    soon([&] {
-        const HWND window = formWindow(*form);
-        EXPECT_EQ(SendMessageW(window, WM_QUERYENDSESSION, 0, 0), TRUE) << "the logoff may go on";
-        SendMessageW(window, WM_ENDSESSION, TRUE, 0);
-    });
-    application->Run();
-    EXPECT_EQ(closes, 0);
-    EXPECT_TRUE(application->Terminated());
-}
-
 // Runs a modal loop until `done` holds or `timeout` passes, looking every 20 ms.
 bool modalUntil(TForm& modal, const std::function<bool()>& done, DWORD timeout = 5000) {
     const DWORD start = GetTickCount();
