@@ -51,17 +51,18 @@ SeenBox seeBoxAndClickOk(const std::function<void()>& open,
     return seen;
 }
 
-QPoint screenCentre() { return QGuiApplication::primaryScreen()->availableGeometry().center(); }
-
-bool near(const QPoint& actual, const QPoint& expected) {
-    return (actual - expected).manhattanLength() <= 2;
-}
-
 }  // namespace testing_support
 
 namespace {
 
 using testing_support::findView;
+
+QPoint screenCentre() { return QGuiApplication::primaryScreen()->availableGeometry().center(); }
+
+// Within two pixels.
+bool near(const QPoint& actual, const QPoint& expected) {
+    return (actual - expected).manhattanLength() <= 2;
+}
 
 // A pipe whose read end the toolkit watches: a byte written signals it.
 class Pipe final : public ToolkitDriver::Signal {
@@ -99,7 +100,7 @@ public:
         const testing_support::SeenBox seen = testing_support::seeBoxAndClickOk(open, pressWhen);
         return {seen.title.toStdString(), seen.text.toStdString(),
                 seen.icon == QMessageBox::Critical, static_cast<int>(seen.buttons),
-                testing_support::near(seen.centre, testing_support::screenCentre())};
+                near(seen.centre, screenCentre())};
     }
 
     bool isShown(const TForm& form) override {
@@ -112,12 +113,16 @@ public:
         return window->isEnabled() && (modal == nullptr || modal == window);
     }
     bool centredOnScreen(const TForm& form) override {
-        return testing_support::near(findView(form)->frameGeometry().center(),
-                                     testing_support::screenCentre());
+        return near(findView(form)->frameGeometry().center(),
+                                     screenCentre());
     }
     Place place(const TForm& form) override {
         const QPoint at = findView(form)->pos();
         return {at.x(), at.y()};
+    }
+    Size clientSize(const TForm& form) override {
+        const QSize size = findView(form)->size();
+        return {size.width(), size.height()};
     }
 
     void moveTo(const TForm& form, Place place) override { findView(form)->move(place.x, place.y); }

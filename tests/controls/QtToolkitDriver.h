@@ -22,8 +22,4 @@ struct SeenBox {
 SeenBox seeBoxAndClickOk(const std::function<void()>& open,
                          const std::function<bool()>& clickWhen = {});
 
-QPoint screenCentre();
-// Within two pixels.
-bool near(const QPoint& actual, const QPoint& expected);
-
 }  // namespace testing_support

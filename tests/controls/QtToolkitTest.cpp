@@ -13,7 +13,6 @@
 #include <QMessageBox>
 #include <QProxyStyle>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyleFactory>
 #include <QTest>
 #include <QTimer>
@@ -44,8 +43,6 @@
 namespace {
 
 using testing_support::findView;
-using testing_support::near;
-using testing_support::screenCentre;
 using testing_support::SeenBox;
 using testing_support::seeBoxAndClickOk;
 using testing_support::SampleForm;
@@ -215,17 +212,12 @@ INSTANTIATE_TEST_SUITE_P(
                         "CaptionTooShortAndTooNarrow", {}, "Файлы которые копировать:", 120, 10}),
     [](const testing::TestParamInfo<CrampedLabel>& cramped) { return cramped.param.name; });
 
-TEST_F(QtToolkitTest, AReadOnlyFieldTakesNoTypingButItsTextCanBeSelected) {
+TEST_F(QtToolkitTest, AReadOnlyFieldIsShadedAndItsTextCanBeSelected) {
     shown(*form);
     auto* edit = findView<QLineEdit>(*form->Edit);
     EXPECT_EQ(edit->palette().color(QPalette::Base),
               QApplication::palette().color(QPalette::Button).darker(120));
 
-    QTest::keyClicks(edit, "typed");
-    QTest::keyClick(edit, Qt::Key_Backspace);
-
-    EXPECT_EQ(form->Edit->Text(), "C:\\Games\\Warcraft III\\replay\\");
-    EXPECT_EQ(edit->text(), "C:\\Games\\Warcraft III\\replay\\");
     edit->selectAll();
     EXPECT_EQ(edit->selectedText(), edit->text());
 }
@@ -277,50 +269,6 @@ TEST_F(QtToolkitTest, ClickingAFlatButtonRunsOnClick) {
     QTest::mouseClick(findView<QToolButton>(*form->Button), Qt::LeftButton);
 
     EXPECT_EQ(clicks, 1);
-}
-
-TEST_F(QtToolkitTest, TheMainFormIsCentredOnTheDesktopWhenFirstShown) {
-    QWidget* window = shown(*form);
-    EXPECT_TRUE(near(window->frameGeometry().center(), screenCentre()));
-}
-
-TEST_F(QtToolkitTest, AToolWindowIsCentredOnceThenShowsWhereItWasLeft) {
-    QWidget* window = shown(*tool);
-    EXPECT_TRUE(window->windowFlags().testFlag(Qt::Tool));
-    EXPECT_FALSE(window->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
-    EXPECT_FALSE(window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
-    EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowCloseButtonHint));
-    EXPECT_EQ(window->minimumSize(), QSize(201, 195)) << "not resizable";
-    EXPECT_EQ(window->maximumSize(), QSize(201, 195)) << "not resizable";
-    EXPECT_TRUE(near(window->frameGeometry().center(), screenCentre()));
-
-    window->move(10, 20);
-    window->close();
-    EXPECT_FALSE(window->isVisible());
-    EXPECT_FALSE(tool->Visible());
-    tool->Show();
-
-    EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(window->pos(), QPoint(10, 20));
-}
-
-TEST_F(QtToolkitTest, OnActivateRunsOnceWhenTheFormIsVisibleAndNeverAgain) {
-    int activations = 0;
-    bool visibleWhenActivated = false;
-    form->OnActivate = [&](TObject*) {
-        ++activations;
-        visibleWhenActivated = findView(*form)->isVisible();
-    };
-    QWidget* window = shown(*form);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return activations == 1; }));
-    EXPECT_TRUE(visibleWhenActivated);
-
-    QTimer::singleShot(50, [&] { tool->Close(); });
-    tool->ShowModal();
-    window->activateWindow();
-    QTest::qWait(400);  // longer than the fallback for platforms that never activate
-
-    EXPECT_EQ(activations, 1);
 }
 
 TEST_F(QtToolkitTest, TabMovesThroughTheFieldsInTheirTabOrder) {

@@ -272,8 +272,6 @@ TEST_F(WatchedHandles, AnErrorInTheHandlerShowsTheErrorBox) {
     EXPECT_TRUE(box.errorIcon);
 }
 
-void PrintTo(const SessionEnding& ending, std::ostream* out) { *out << ending.name; }
-
 class SessionEnd : public ToolkitContract, public testing::WithParamInterface<SessionEnding> {};
 
 // Logging off, shutting down or a signal: the loops end, the close handler (which would
@@ -300,5 +298,53 @@ INSTANTIATE_TEST_SUITE_P(Ways, SessionEnd, testing::ValuesIn(sessionEndings()),
                          [](const testing::TestParamInfo<SessionEnding>& tested) {
                              return tested.param.name;
                          });
+
+TEST_F(ToolkitContract, TheMainWindowHasTheDesignsClientSizeAndIsCentredWhenFirstShown) {
+    show(*form);
+
+    EXPECT_EQ(driver->clientSize(*form), (ToolkitDriver::Size{392, 49}));
+    EXPECT_TRUE(driver->centredOnScreen(*form));
+}
+
+TEST_F(ToolkitContract, AToolWindowIsCentredOnceThenShowsWhereItWasLeft) {
+    show(*tool);
+    EXPECT_EQ(driver->clientSize(*tool), (ToolkitDriver::Size{201, 195}));
+    EXPECT_TRUE(driver->centredOnScreen(*tool));
+
+    driver->moveTo(*tool, {40, 30});
+    driver->close(*tool);
+    EXPECT_FALSE(driver->isShown(*tool));
+    EXPECT_FALSE(tool->Visible());
+    show(*tool);
+
+    EXPECT_EQ(driver->place(*tool), (ToolkitDriver::Place{40, 30}));
+}
+
+TEST_F(ToolkitContract, OnActivateRunsOnceWhenTheFormIsShownAndNeverAgain) {
+    int activations = 0;
+    bool shownWhenActivated = false;
+    form->OnActivate = [&](TObject*) {
+        ++activations;
+        shownWhenActivated = driver->isShown(*form);
+    };
+    show(*form);
+    ASSERT_TRUE(driver->runEventsUntil([&] { return activations == 1; }));
+    EXPECT_TRUE(shownWhenActivated);
+
+    driver->soon([&] { tool->Close(); });
+    tool->ShowModal();
+    driver->activate(*form);
+    driver->runEventsFor(400ms);  // longer than Qt's fallback for platforms that never activate
+
+    EXPECT_EQ(activations, 1);
+}
+
+TEST_F(ToolkitContract, AReadOnlyFieldTakesNoTyping) {
+    show(*form);
+
+    driver->type(*form->Edit, "typed");
+
+    EXPECT_EQ(form->Edit->Text(), "C:\\Games\\Warcraft III\\replay\\");
+}
 
 }  // namespace

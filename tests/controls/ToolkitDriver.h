@@ -38,7 +38,7 @@ public:
                                  const std::function<bool()>& pressWhen = {}) = 0;
 
     // The form's window as the user sees it: shown, taking input (no modal window over it),
-    // centred on the screen, where it is.
+    // centred on the screen, where it is, the size of its client area.
     virtual bool isShown(const TForm& form) = 0;
     virtual bool takesInput(const TForm& form) = 0;
     virtual bool centredOnScreen(const TForm& form) = 0;
@@ -47,6 +47,11 @@ public:
         bool operator==(const Place&) const = default;
     };
     virtual Place place(const TForm& form) = 0;
+    struct Size {
+        int width, height;
+        bool operator==(const Size&) const = default;
+    };
+    virtual Size clientSize(const TForm& form) = 0;
 
     // The user's doing.
     virtual void moveTo(const TForm& form, Place place) = 0;

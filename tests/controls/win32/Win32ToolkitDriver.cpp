@@ -158,6 +158,11 @@ public:
         const RECT rect = windowRect(formWindow(form));
         return {rect.left, rect.top};
     }
+    Size clientSize(const TForm& form) override {
+        RECT client;
+        GetClientRect(formWindow(form), &client);
+        return {client.right, client.bottom};
+    }
 
     void moveTo(const TForm& form, Place place) override {
         SetWindowPos(formWindow(form), nullptr, place.x, place.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);

@@ -56,27 +56,6 @@ HWND findChild(HWND parent, const std::wstring& windowClass, const std::wstring&
     return search.found;
 }
 
-RECT windowRect(HWND window) {
-    RECT rect;
-    GetWindowRect(window, &rect);
-    return rect;
-}
-
-POINT centreOf(const RECT& rect) {
-    return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
-}
-
-RECT workArea() {
-    RECT area;
-    SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
-    return area;
-}
-
-void expectNear(POINT actual, POINT expected) {
-    EXPECT_LE(std::abs(actual.x - expected.x) + std::abs(actual.y - expected.y), 2)
-        << "at " << actual.x << "," << actual.y << ", expected " << expected.x << "," << expected.y;
-}
-
 class Win32ToolkitTest : public testing::Test {
 protected:
     Win32ToolkitTest() {
@@ -94,18 +73,6 @@ protected:
     ToolForm* tool = nullptr;
 };
 
-TEST_F(Win32ToolkitTest, TheMainWindowHasTheDesignsClientSizeAndIsCentredOnTheWorkArea) {
-    const HWND window = shown(*form);
-    RECT client;
-    GetClientRect(window, &client);
-    EXPECT_EQ(client.right, 392);
-    EXPECT_EQ(client.bottom, 49);
-    const auto style = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE));
-    EXPECT_TRUE(style & WS_MINIMIZEBOX);
-    EXPECT_FALSE(style & (WS_MAXIMIZEBOX | WS_THICKFRAME)) << "the window keeps its size";
-    expectNear(centreOf(windowRect(window)), centreOf(workArea()));
-}
-
 // The program is aware of the system's DPI: at 144 DPI its windows grow by half, as the
 // system would otherwise stretch them, blurred.
 TEST_F(Win32ToolkitTest, TheWindowsGrowWithTheSystemsDpi) {
@@ -119,35 +86,6 @@ TEST_F(Win32ToolkitTest, TheWindowsGrowWithTheSystemsDpi) {
     RECT button;
     GetWindowRect(findChild(window, L"QuillfenSpeedButton"), &button);
     EXPECT_EQ(button.right - button.left, 86);
-}
-
-TEST_F(Win32ToolkitTest, AToolWindowIsCentredOnceThenShowsWhereItWasLeft) {
-    const HWND window = shown(*tool);
-    EXPECT_TRUE(GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
-    EXPECT_FALSE(GetWindowLongPtrW(window, GWL_STYLE) & (WS_MINIMIZEBOX | WS_THICKFRAME));
-    RECT client;
-    GetClientRect(window, &client);
-    EXPECT_EQ(client.right, 201);
-    EXPECT_EQ(client.bottom, 195);
-    expectNear(centreOf(windowRect(window)), centreOf(workArea()));
-
-    SetWindowPos(window, nullptr, 40, 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-    tool->Close();
-    EXPECT_FALSE(IsWindowVisible(window));
-    tool->Show();
-    EXPECT_EQ(windowRect(window).left, 40);
-    EXPECT_EQ(windowRect(window).top, 30);
-}
-
-TEST_F(Win32ToolkitTest, OnActivateRunsOnceWhateverComesBackToTheWindow) {
-    int activations = 0;
-    form->OnActivate = [&](TObject*) { ++activations; };
-    const HWND window = shown(*form);
-    EXPECT_EQ(activations, 1);
-    shown(*tool);
-    SetActiveWindow(window);
-    SendMessageW(window, WM_ACTIVATE, WA_ACTIVE, 0);
-    EXPECT_EQ(activations, 1);
 }
 
 TEST_F(Win32ToolkitTest, ASpeedButtonClicksOnReleaseInsideAndNeverTakesTheFocus) {
@@ -168,13 +106,6 @@ TEST_F(Win32ToolkitTest, ASpeedButtonClicksOnReleaseInsideAndNeverTakesTheFocus)
     SendMessageW(button, WM_LBUTTONUP, 0, MAKELPARAM(500, 5));
     EXPECT_EQ(clicks, 1) << "let go outside, the press is taken back";
     EXPECT_EQ(GetFocus(), edit);
-}
-
-TEST_F(Win32ToolkitTest, AReadOnlyFieldTakesNoTyping) {
-    const HWND edit = findChild(shown(*form), L"Edit");
-    SendMessageW(edit, WM_CHAR, L'x', 0);
-    EXPECT_EQ(form->Edit->Text(), "C:\\Games\\Warcraft III\\replay\\");
-    EXPECT_TRUE(GetWindowLongPtrW(edit, GWL_STYLE) & ES_READONLY);
 }
 
 TEST_F(Win32ToolkitTest, ALabelGetsAnInstalledFamilyInWhichItsTextFits) {
