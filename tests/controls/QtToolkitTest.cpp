@@ -258,19 +258,6 @@ TEST_F(QtToolkitTest, AReadOnlyFieldKeepsItsTextWhateverTheWidgetIsGiven) {
     EXPECT_EQ(edit->text(), "C:\\Games\\Warcraft III\\replay\\");
 }
 
-TEST_F(QtToolkitTest, ClickingAFlatButtonRunsOnClick) {
-    int clicks = 0;
-    form->Button->OnClick = [&](TObject* Sender) {
-        EXPECT_EQ(Sender, form->Button);
-        ++clicks;
-    };
-    shown(*form);
-
-    QTest::mouseClick(findView<QToolButton>(*form->Button), Qt::LeftButton);
-
-    EXPECT_EQ(clicks, 1);
-}
-
 TEST_F(QtToolkitTest, TabMovesThroughTheFieldsInTheirTabOrder) {
     auto* second = design::place<TPanel>(form, form, "Panel4", {0, 52, 392, 49});
     auto* later = design::place<TEdit>(form, second, "Edit3", {8, 16, 100, 21});

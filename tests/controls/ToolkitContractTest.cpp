@@ -95,6 +95,19 @@ INSTANTIATE_TEST_SUITE_P(
                             "Unable to write to C:\\windows\\quillfen.ini.", true}),
     [](const testing::TestParamInfo<BoxCase>& box) { return std::string(box.param.name); });
 
+TEST_F(ToolkitContract, ClickingAFlatButtonRunsOnClick) {
+    int clicks = 0;
+    form->Button->OnClick = [&](TObject* Sender) {
+        EXPECT_EQ(Sender, form->Button);
+        ++clicks;
+    };
+    show(*form);
+
+    driver->click(*form->Button);
+
+    EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(ToolkitContract, AnErrorInAClickHandlerShowsTheErrorBoxAndTheProgramGoesOn) {
     form->Button->OnClick = [](TObject*) {
         throw std::runtime_error("Disk full");
