@@ -26,23 +26,21 @@ SeenBox seeBoxAndClickOk(const std::function<void()>& open,
     QTimer poll;
     poll.setInterval(5);
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            auto* box = qobject_cast<QMessageBox*>(window);
-            if (box == nullptr || !box->isVisible()) continue;
-            if (!shown.isValid()) shown.start();
-            if (clickWhen && !clickWhen() && shown.elapsed() < 1000) return;
-            poll.stop();
-            found = true;
-            seen = {box->windowTitle(),
-                    box->text(),
-                    box->icon(),
-                    box->buttons().size(),
-                    box->button(QMessageBox::Ok) != nullptr,
-                    box->frameGeometry().center(),
-                    !box->button(QMessageBox::Ok)->icon().isNull()};
-            QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
-            return;
-        }
+        // A box takes the input from every window while it is open.
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->isVisible()) return;
+        if (!shown.isValid()) shown.start();
+        if (clickWhen && !clickWhen() && shown.elapsed() < 1000) return;
+        poll.stop();
+        found = true;
+        seen = {box->windowTitle(),
+                box->text(),
+                box->icon(),
+                box->buttons().size(),
+                box->button(QMessageBox::Ok) != nullptr,
+                box->frameGeometry().center(),
+                !box->button(QMessageBox::Ok)->icon().isNull()};
+        QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
     });
     poll.start();
     open();
