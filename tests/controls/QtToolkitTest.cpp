@@ -1,5 +1,5 @@
-// The Qt toolkit: windows built from the forms, the message boxes, the event loops and the
-// ways the program ends.
+// The Qt toolkit's own: the widgets built from the forms, their look and fonts, the fields'
+// input and the boxes' buttons. What both toolkits promise is in ToolkitContractTest.cpp.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>

@@ -1,16 +1,14 @@
-// The Win32 toolkit under Wine: windows built from the forms, the message boxes, the message
-// loops, the ways the program ends, and what the native controls make of the user's input.
+// The Win32 toolkit's own, under Wine: the windows' scaling, the native controls, the list
+// boxes and the program's resources. What both toolkits promise is in ToolkitContractTest.cpp.
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "forms/Design.h"
 #include "tests/controls/ListViewDriver.h"
 #include "platform/controls/Buttons.h"
-#include "platform/controls/Dialogs.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/FileCtrl.h"
 #include "platform/controls/FontFamilies.h"
