@@ -2,14 +2,15 @@
 // own, and an owner-drawn drop-down list.
 // The controls' headers come before <windows.h>, whose macros clash with their names.
 #include "tests/controls/ListViewDriver.h"
-#include "platform/controls/win32/Win32Toolkit.h"
-#include "platform/controls/win32/WindowView.h"
 #include "platform/system/win32/WideText.h"
+#include "tests/controls/win32/Win32ToolkitDriver.h"
 #include "tests/system/win32/ScratchFolder.h"
 
 #include <commctrl.h>
 
 namespace {
+
+using testing_support::windowOf;
 
 UINT virtualKey(ListKey key) {
     switch (key) {
@@ -29,18 +30,6 @@ UINT virtualKey(ListKey key) {
             break;
     }
     return VK_RETURN;
-}
-
-struct ViewSearch {
-    const TControl* control;
-    HWND found = nullptr;
-};
-
-BOOL CALLBACK matchView(HWND window, LPARAM data) {
-    auto& search = *reinterpret_cast<ViewSearch*>(data);
-    const win32::WindowView* view = win32::WindowView::of(window);
-    if (view != nullptr && &view->control() == search.control) search.found = window;
-    return search.found == nullptr;
 }
 
 struct TooltipSearch {
@@ -147,15 +136,6 @@ public:
     }
 
 private:
-    static HWND windowOf(const TControl& control) {
-        const TControl* root = &control;
-        while (root->Parent() != nullptr) root = root->Parent();
-        ViewSearch search{&control};
-        EnumChildWindows(formWindow(dynamic_cast<const TForm&>(*root)), matchView,
-                         reinterpret_cast<LPARAM>(&search));
-        return search.found;
-    }
-
     // Scrolls the row into view first, as the user would.
     static LPARAM centreOf(HWND list, int row) {
         SendMessageW(list, LB_SETTOPINDEX, static_cast<WPARAM>(row), 0);
