@@ -53,6 +53,7 @@ public:
     TDriveComboBox(TComponent* owner, TWinControl* parent);
     ~TDriveComboBox() override;
 
+    bool TabStop() const override { return true; }
     char Drive() const;  // lower case
     // A drive that is not listed changes nothing.
     void SetDrive(char letter);
@@ -167,6 +168,9 @@ public:
     // Reads the folder again, keeping the selected file by its name.
     void Update();
 
+    // Enter on the selected file: what the window does with a chosen file.
+    TNotifyEvent OnEnterFile;
+
     int RowCount() const override;
     ListRow Row(int row) const override;
     void Accept(ControlVisitor& visitor) override;
@@ -174,6 +178,11 @@ public:
 protected:
     void Notification(TComponent* component, TOperation operation) override;
     void rowSelected() override { updateEdit(); }
+    bool rowEntered(int /*row*/) override {
+        if (!OnEnterFile) return false;
+        OnEnterFile(this);
+        return true;
+    }
 
 private:
     friend class TDirectoryListBox;
