@@ -404,7 +404,7 @@ TEST_F(QtToolkitTest, OnActivateRunsOnceWhenTheFormIsVisibleAndNeverAgain) {
     QTimer::singleShot(50, [&] { tool->Close(); });
     tool->ShowModal();
     window->activateWindow();
-    QTest::qWait(400);  // longer than the fallback for platforms that never activate
+    QTest::qWait(400);  // for any activation or showing that comes late
 
     EXPECT_EQ(activations, 1);
 }
