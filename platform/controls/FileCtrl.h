@@ -61,6 +61,7 @@ public:
     TDriveComboBox(TComponent* owner, TWinControl* parent);
     ~TDriveComboBox() override;
 
+    bool TabStop() const override { return true; }
     char Drive() const;  // lower case
     // A drive that is not listed changes nothing.
     void SetDrive(char letter);
@@ -177,6 +178,9 @@ public:
     // left, with the linked folder list, for the nearest of its parents that is there.
     void Update();
 
+    // Enter on the selected file: what the window does with a chosen file.
+    TNotifyEvent OnEnterFile;
+
     int RowCount() const override;
     ListRow Row(int row) const override;
     void Accept(ControlVisitor& visitor) override;
@@ -184,6 +188,11 @@ public:
 protected:
     void Notification(TComponent* component, TOperation operation) override;
     void rowSelected() override { updateEdit(); }
+    bool rowEntered(int /*row*/) override {
+        if (!OnEnterFile) return false;
+        OnEnterFile(this);
+        return true;
+    }
 
 private:
     friend class TDirectoryListBox;

@@ -183,7 +183,9 @@ private:
                     quitting_ = true;
                     break;
                 case Event::message:
-                    if (takenAsRereadKey(message) || takenAsDialogKey(message)) break;
+                    if (takenAsRereadKey(message) || takenAsFormKey(message) ||
+                        takenAsDialogKey(message))
+                        break;
                     TranslateMessage(&message);
                     DispatchMessageW(&message);
                     break;
@@ -301,6 +303,47 @@ private:
         if (message.message < WM_KEYFIRST || message.message > WM_KEYLAST) return false;
         return formOf(message.hwnd) != nullptr &&
                IsDialogMessageW(GetAncestor(message.hwnd, GA_ROOT), &message);
+    }
+
+    // The keys the form decides: holding Alt shows the access keys and Alt with a letter
+    // clicks its button (Alt's release is taken too, which would otherwise put the window in
+    // the system menu's mode), Tab and Shift+Tab follow the form's tab order.
+    bool takenAsFormKey(const MSG& message) const {
+        TForm* form = formOf(message.hwnd);
+        if (form == nullptr) return false;
+        const bool alt = message.wParam == VK_MENU;
+        switch (message.message) {
+            case WM_SYSKEYDOWN:
+                if (alt) win32::guardEvent([form] { form->ShowAccessKeys(true); });
+                return alt;
+            case WM_SYSKEYUP:
+            case WM_KEYUP:
+                if (alt) win32::guardEvent([form] { form->ShowAccessKeys(false); });
+                return alt;
+            case WM_SYSCHAR: {
+                bool taken = false;
+                const std::string character =
+                    sys::toUtf8(std::wstring(1, static_cast<wchar_t>(message.wParam)));
+                win32::guardEvent([&] { taken = form->AccessKey(character); });
+                return taken;
+            }
+            case WM_KEYDOWN:
+                return message.wParam == VK_TAB && GetKeyState(VK_CONTROL) >= 0 &&
+                       tabbed(*form, message.hwnd, GetKeyState(VK_SHIFT) >= 0);
+            default:
+                return false;
+        }
+    }
+
+    bool tabbed(const TForm& form, HWND focus, bool forward) const {
+        const FormWindow* window = windowOf(form);
+        const win32::WindowView* view = win32::WindowView::of(focus);
+        const TControl* from = view != nullptr ? &view->control() : nullptr;
+        const TControl* to = form.NextTabStop(from, forward);
+        const HWND target = window != nullptr && to != nullptr ? window->windowOf(*to) : nullptr;
+        if (target == nullptr) return false;
+        SetFocus(target);
+        return true;
     }
 
     // F5, as in the system's file windows: the form's lists read their folders again.
