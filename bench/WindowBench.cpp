@@ -1,8 +1,8 @@
-// The window cases, each beside its Qt peer in the same run: start-up to a usable window,
-// arrow keys in the file list, the folder chooser opening, a folder of 100,000 files, and
-// start-up with big registries. Each round starts every case and its peer once, in turn, as
-// processes of quillfen_window_probe (next to this program), in homes and folders built here;
-// the medians of the rounds and their ratios are printed as a table.
+// The window cases, each beside its Qt peer in the same run: start-up to a usable window, the
+// resident memory once it is idle, arrow keys in the file list, the folder chooser opening, a
+// folder of 100,000 files, and start-up with big registries. Each round starts every case and its
+// peer once, in turn, as processes of quillfen_window_probe (next to this program), in homes and
+// folders built here; the medians of the rounds and their ratios are printed as a table.
 //
 //   xvfb-run -a build/default/bench/quillfen_window_bench [--rounds N] [--huge] [--case TEXT]
 //
@@ -128,8 +128,13 @@ struct Run {
 };
 
 struct Measured {
-    std::map<std::string, double> values;  // milliseconds, and "memory" in MiB
+    std::map<std::string, double> values;  // milliseconds, and the memory figures in MiB
 };
+
+// The peak resident memory from the kernel's count, and the probe's idle figures.
+bool isMemory(const std::string& figure) {
+    return figure == "memory" || figure == "rss" || figure == "pss" || figure == "anon";
+}
 
 fs::path probePath;
 
@@ -172,7 +177,10 @@ Measured runProbe(const Run& run) {
     std::istringstream words(text);
     for (std::string word; words >> word;) {
         const std::size_t equals = word.find('=');
-        measured.values[word.substr(0, equals)] = std::atof(word.c_str() + equals + 1) / 1e6;
+        const std::string figure = word.substr(0, equals);
+        // The probe prints nanoseconds, and memory in bytes.
+        measured.values[figure] =
+            std::atof(word.c_str() + equals + 1) / (isMemory(figure) ? 1024.0 * 1024.0 : 1e6);
     }
     measured.values["memory"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
     return measured;
@@ -199,7 +207,7 @@ void printRow(const Row& row, const std::vector<Measured>& program,
         for (const Measured& one : peer) theirs.push_back(one.values.at(figure));
         const double a = median(ours);
         const double b = median(theirs);
-        const char* unit = figure == "memory" ? "MiB" : "ms";
+        const char* unit = isMemory(figure) ? "MiB" : "ms";
         std::printf("%-44s %-8s %10.2f %-3s %10.2f %-3s %7.2fx\n", row.name.c_str(), figure.c_str(),
                     a, unit, b, unit, b > 0 ? a / b : 0.0);
     }
@@ -232,7 +240,15 @@ int main(int argc, char** argv) {
         {"start-up, small folder / bare window",
          in(fixtures.bareHome(), fixtures.small(), {"startup", smallReplays}),
          in(fixtures.bareHome(), fixtures.small(), {"bare-startup"}),
-         {"shown", "usable", "memory"}},
+         {"shown", "usable"}},
+        {"idle memory, small folder / bare window",
+         in(fixtures.bareHome(), fixtures.small(), {"idle", smallReplays}),
+         in(fixtures.bareHome(), fixtures.small(), {"bare-idle"}),
+         {"rss", "pss", "anon"}},
+        {"idle memory, small folder / window, a label",
+         in(fixtures.bareHome(), fixtures.small(), {"idle", smallReplays}),
+         in(fixtures.bareHome(), fixtures.small(), {"label-idle"}),
+         {"rss", "pss", "anon"}},
         {"arrow key in the file list / QListWidget",
          in(fixtures.bareHome(), fixtures.big() / "replays", {"keys", "50", replays}),
          in(fixtures.bareHome(), fixtures.big() / "replays", {"listwidget-keys", "50"}),

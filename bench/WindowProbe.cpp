@@ -5,6 +5,10 @@
 //   quillfen_window_probe startup ROWS        the program's start, to its window usable with
 //                                             ROWS replays in the file list
 //   quillfen_window_probe bare-startup        a bare Qt window of the same size
+//   quillfen_window_probe idle ROWS           the program's resident memory a second after
+//                                             its window is usable, the event loop idle
+//   quillfen_window_probe bare-idle           the same of the bare Qt window
+//   quillfen_window_probe label-idle          the same of the bare window with one label
 //   quillfen_window_probe keys N ROWS         N arrow keys in the program's file list of ROWS
 //   quillfen_window_probe listwidget-keys N   N arrow keys in a QListWidget of as many rows
 //   quillfen_window_probe chooser ROWS        opening the program's folder chooser, half a
@@ -20,13 +24,19 @@
 // "shown" is the time from the process's start (the driver's clock, passed in
 // QUILLFEN_PROBE_START) to the main window being exposed, "usable" to its lists holding their
 // rows with the event loop answering, and "freeze" the longest the event loop did not answer
-// from its first turn on or, for "enter", from the double click to the rows shown.
+// from its first turn on or, for "enter", from the double click to the rows shown. The idle
+// cases print bytes instead: "rss" (every page the process has in memory), "pss" (its shared
+// pages divided among the processes that map them) and "anon" (its heap and stacks).
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFileSystemModel>
+#include <QLabel>
 #include <QListView>
 #include <QListWidget>
 #include <QTest>
@@ -35,6 +45,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -91,6 +102,7 @@ public:
         longest_ = 0;
     }
     long long longestGap() const { return std::max(longest_, now() - last_); }
+    void stop() { timer_.stop(); }
     // Called on every tick, after the gap is taken.
     std::function<void()> onTick;
 
@@ -174,25 +186,75 @@ struct BarePeer {
     BarePeer() { window.resize(400, 216); }
 };
 
-[[noreturn]] void bareStartup() {
-    const long long start = processStart();
+// The bare window shown, with a label of `text` where one is given; `whenUsable` runs on the
+// event loop's first turn after it is exposed.
+[[noreturn]] void runBare(const std::function<void(long long shown, Heartbeat&)>& whenUsable,
+                          const QString& text = {}) {
     BarePeer peer;
     QWidget& window = peer.window;
     window.setWindowTitle("bare");
+    if (!text.isEmpty()) (new QLabel(text, &window))->move(8, 8);
     window.show();
     Heartbeat heartbeat;
     long long shown = 0;
+    bool usable = false;
     heartbeat.onTick = [&] {
-        if (!exposed(&window)) return;
+        if (usable || !exposed(&window)) return;
         if (shown == 0) {
             shown = now();
             return;
         }
-        report(word("shown", shown - start) + word("usable", now() - start) + word("freeze", 0));
+        usable = true;
+        whenUsable(shown, heartbeat);
     };
     peer.app.exec();
     std::_Exit(1);
 }
+
+[[noreturn]] void bareStartup() {
+    const long long start = processStart();
+    runBare([start](long long shown, Heartbeat&) {
+        report(word("shown", shown - start) + word("usable", now() - start) + word("freeze", 0));
+    });
+}
+
+// How long a window that is usable stays untouched before its memory is read.
+constexpr int idleMs = 1000;
+
+// The Rss, Pss and Anonymous lines of /proc/self/smaps_rollup, as words in bytes. The file is
+// read before anything is allocated for the words.
+std::string residentMemory() {
+    char text[4096];
+    ssize_t size = -1;
+    if (const int file = ::open("/proc/self/smaps_rollup", O_RDONLY | O_CLOEXEC); file >= 0) {
+        size = ::read(file, text, sizeof text - 1);
+        ::close(file);
+    }
+    if (size <= 0) return "error=no-smaps_rollup";
+    text[size] = '\0';
+    std::string words;
+    for (const auto& [line, name] : {std::pair{"\nRss:", "rss"}, std::pair{"\nPss:", "pss"},
+                                     std::pair{"\nAnonymous:", "anon"}}) {
+        const char* at = std::strstr(text, line);
+        if (at == nullptr) return std::string("error=no-") + name;
+        words += word(name, std::atoll(at + std::strlen(line)) * 1024);
+    }
+    return words;
+}
+
+// Once usable, the heartbeat stops, so that nothing of the probe's is pending while it waits.
+void reportIdleMemory(long long, Heartbeat& heartbeat) {
+    heartbeat.stop();
+    QTimer::singleShot(idleMs, [] { report(residentMemory()); });
+}
+
+[[noreturn]] void idle(int rows) { runProgram(rows, reportIdleMemory); }
+
+[[noreturn]] void bareIdle() { runBare(reportIdleMemory); }
+
+// What any window that shows text loads beside the bare window: a font's faces, FreeType and
+// HarfBuzz.
+[[noreturn]] void labelIdle() { runBare(reportIdleMemory, "Файлы которые копировать:"); }
 
 // Presses Down `count` times in `list` (focused, first row current), each key handled and
 // painted before the next.
@@ -324,6 +386,9 @@ int main(int argc, char** argv) {
     const auto text = [&](int at) { return QString::fromLocal8Bit(argc > at ? argv[at] : ""); };
     if (mode == "startup") startup(number(2));
     if (mode == "bare-startup") bareStartup();
+    if (mode == "idle") idle(number(2));
+    if (mode == "bare-idle") bareIdle();
+    if (mode == "label-idle") labelIdle();
     if (mode == "keys") keys(number(2), number(3));
     if (mode == "listwidget-keys") listWidgetKeys(number(2));
     if (mode == "chooser") chooser(number(2));

@@ -47,6 +47,8 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
                         "Адрес к папке \"WarCraft III\\Replay\\\":");
     Edit1 = placeReadOnlyField(this, Panel3, "Edit1", {8, 16, 310, 21});
     SpeedButton1 = placeButton(this, Panel3, "SpeedButton1", {325, 16, 57, 21}, "Выбрать");
+    SpeedButton1->SetAccessKey("В");
+    SpeedButton1->SetHint("Выбрать (Alt+В)");
 
     Panel1 = placePanel(this, this, "Panel1", {0, 52, 277, 137});
     Panel1->SetTabOrder(0);
@@ -65,6 +67,8 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
     DriveComboBox1->SetBevelKind(TBevelKind::bkSoft);
     DriveComboBox1->SetTabOrder(2);
     SpeedButton3 = placeButton(this, Panel1, "SpeedButton3", {197, 106, 72, 22}, "Копировать");
+    SpeedButton3->SetAccessKey("К");
+    SpeedButton3->SetHint("Копировать (Enter, Alt+К)");
 
     Panel2 = placePanel(this, this, "Panel2", {280, 52, 111, 105});
     Panel2->SetTabOrder(2);
@@ -99,6 +103,8 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
     OnClose = [this](TObject* Sender, TCloseAction& Action) { FormClose(Sender, Action); };
     SpeedButton1->OnClick = [this](TObject* Sender) { SpeedButton1Click(Sender); };
     SpeedButton3->OnClick = [this](TObject* Sender) { SpeedButton3Click(Sender); };
+    // The buttons never take the focus; Enter on the selected replay copies it.
+    FileListBox1->OnEnterFile = [this](TObject* Sender) { SpeedButton3Click(Sender); };
     OnDragFiles = [this](TObject* Sender, const std::vector<std::string>& Files, bool& Accept) {
         FormDragFiles(Sender, Files, Accept);
     };

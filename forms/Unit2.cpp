@@ -28,6 +28,8 @@ TForm2::TForm2(TComponent* Owner) : TForm(Owner) {
     DriveComboBox1->SetBevelKind(TBevelKind::bkSoft);
     DriveComboBox1->SetTabOrder(1);
     SpeedButton1 = design::placeButton(this, Panel1, "SpeedButton1", {4, 165, 189, 20}, "Выбрать");
+    SpeedButton1->SetAccessKey("В");
+    SpeedButton1->SetHint("Выбрать (Alt+В)");
 
     DirectoryListBox1->SetAccessibleName(Label1->Caption());
     DriveComboBox1->SetAccessibleName("Диск");

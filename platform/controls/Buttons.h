@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/controls/Controls.h"
 
@@ -12,6 +13,18 @@ public:
     void SetCaption(std::string caption);
     bool Flat() const { return flat_; }
     void SetFlat(bool flat);
+    // The letter of the caption that Alt with it clicks, underlined while Alt is held.
+    const std::string& AccessKey() const { return accessKey_; }
+    void SetAccessKey(std::string letter);
+    // Whether `character`, typed with Alt, is the access key: the letter in either case, or
+    // the Latin letter on the same key of a Russian keyboard, for a Latin layout.
+    bool TakesAccessKey(std::string_view character) const;
+    // The caption as both toolkits draw it: "&" before the access key while its window
+    // shows the access keys, "&&" for an "&" of the caption.
+    std::string CaptionMarkup() const;
+    // What the button's tooltip says.
+    const std::string& Hint() const { return hint_; }
+    void SetHint(std::string hint);
 
     TNotifyEvent OnClick;
     // What the toolkit calls when the user clicks the button.
@@ -22,4 +35,6 @@ public:
 private:
     std::string caption_;
     bool flat_ = false;
+    std::string accessKey_;
+    std::string hint_;
 };

@@ -96,6 +96,8 @@ public:
     void SetColor(TColor color);
     int TabOrder() const { return tabOrder_; }
     void SetTabOrder(int order);
+    // Whether Tab stops at the control: the fields, the lists and the drive selectors do.
+    virtual bool TabStop() const { return false; }
     // What a screen reader says for the control. Empty leaves it to the toolkit, which names
     // a button or a label by its caption and a window by its title.
     const std::string& AccessibleName() const { return accessibleName_; }
@@ -104,6 +106,8 @@ public:
     // The toolkit attaches a view while it shows the control, and detaches it before the
     // view goes. The views go with their form's, before the controls.
     void SetView(ControlView* view) { view_ = view; }
+    // Tells the view to show the control again, as it is now.
+    void Invalidate() const { Changed(); }
     virtual void Accept(ControlVisitor& visitor) = 0;
 
 protected:

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/controls/FolderRead.h"
+#include "platform/controls/Forms.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/controls/Toolkit.h"
 #include "platform/system/CurrentFolder.h"
@@ -27,6 +28,14 @@ std::size_t lastPartStart(const std::string& path) {
 
 bool hasWildcard(const std::string& name) { return name.find_first_of("*?") != std::string::npos; }
 
+// The folder itself when it is there, else the nearest of its parents that is, else the root
+// of its drive.
+std::string nearestExistingFolder(std::string folder) {
+    while (folder.size() > 3 && !sys::folderExists(folder))
+        folder.erase(std::max<std::size_t>(folder.find_last_of('\\'), 3));
+    return folder;
+}
+
 // The read a list's names come from after a change: the linked list's, when it is of the same
 // folder and not yet started, so that the two lists read a folder they both show once; or a
 // read of its own. `join` says what the list wants of the read, and fails once it has started.
@@ -43,7 +52,19 @@ std::shared_ptr<FolderRead> readToJoin(const std::string& folder,
 
 // ---- FolderFollower ----
 
-FolderFollower::FolderFollower(std::function<void()> changed) : changed_(std::move(changed)) {}
+namespace {
+
+bool shownInItsForm(const TControl& control) {
+    const TControl* top = &control;
+    while (top->Parent() != nullptr) top = top->Parent();
+    const auto* form = dynamic_cast<const TForm*>(top);
+    return form != nullptr && form->Visible();
+}
+
+}  // namespace
+
+FolderFollower::FolderFollower(const TControl& list, std::function<void()> changed)
+    : list_(list), changed_(std::move(changed)) {}
 
 FolderFollower::~FolderFollower() { stop(); }
 
@@ -52,7 +73,10 @@ void FolderFollower::follow(const std::string& folder) {
     toolkit_ = installedToolkit();
     if (toolkit_ == nullptr) return;
     watch_ = std::make_unique<sys::FolderWatch>(folder);
-    if (watch_->handle() == sys::FolderWatch::noHandle) return;
+    if (watch_->handle() == sys::FolderWatch::noHandle) {
+        lookLater();
+        return;
+    }
     toolkit_->watchHandle(watch_->handle(), [this] {
         if (watch_->takeChanges()) changed_();
     });
@@ -60,10 +84,21 @@ void FolderFollower::follow(const std::string& folder) {
 
 // A toolkit that has gone (or given way to another) watches nothing any more.
 void FolderFollower::stop() {
+    looking_.reset();
     if (watch_ && watch_->handle() != sys::FolderWatch::noHandle && toolkit_ != nullptr &&
         toolkit_ == installedToolkit())
         toolkit_->watchHandle(watch_->handle(), {});
     watch_.reset();
+}
+
+// `changed` may follow a folder anew, which ends this round of looks.
+void FolderFollower::lookLater() {
+    looking_ = std::make_shared<bool>(true);
+    toolkit_->runLater(lookInterval, [this, looking = std::weak_ptr<bool>(looking_)] {
+        if (looking.expired()) return;
+        if (shownInItsForm(list_) && watch_->takeChanges()) changed_();
+        if (!looking.expired()) lookLater();
+    });
 }
 
 // ---- TDriveComboBox ----
@@ -204,11 +239,16 @@ void TDirectoryListBox::OpenItem(int index) {
 // A level of the path stays selected; a subfolder is found again by its name once the new
 // subfolders are taken.
 void TDirectoryListBox::Update() {
+    if (!sys::folderExists(directory_)) {
+        moveTo(nearestExistingFolder(directory_), true);
+        return;
+    }
     const int selected = SelectedRow();
     reselect_.reset();
     if (selected >= 0 && !items_[selected].open) reselect_ = items_[selected].name;
     readItems();
     if (selected >= 0 && items_[selected].open) rowsReplaced(selected);
+    follower_.follow(directory_);
     Changed(ControlChange::Contents);
 }
 
@@ -371,9 +411,14 @@ void TFileListBox::SetItemIndex(int index) {
 // The names shown stay until the new ones are taken, and the selected file is found again
 // among them by its name.
 void TFileListBox::Update() {
+    if (!sys::folderExists(directory_)) {
+        moveListsTo(nearestExistingFolder(directory_));
+        return;
+    }
     const int selected = SelectedRow();
     reselect_ = selected >= 0 ? std::optional(names_[selected]) : std::nullopt;
     readItems();
+    follower_.follow(directory_);
     Changed(ControlChange::Contents);
 }
 

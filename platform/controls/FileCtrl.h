@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -21,11 +22,14 @@ class TEdit;
 class TDirectoryListBox;
 class TFileListBox;
 
-// Keeps a list's folder watched while a toolkit is there to wait for it, and calls `changed`
-// from the event loop when names have come or gone there.
+// Keeps a list's folder followed while a toolkit is there, and calls `changed` from the event
+// loop when names have come or gone there, or the folder has gone. Where the system can't watch
+// the folder, it is looked at every lookInterval while the list's form is shown.
 class FolderFollower {
 public:
-    explicit FolderFollower(std::function<void()> changed);
+    static constexpr std::chrono::milliseconds lookInterval{2000};
+
+    FolderFollower(const TControl& list, std::function<void()> changed);
     ~FolderFollower();
     FolderFollower(const FolderFollower&) = delete;
     FolderFollower& operator=(const FolderFollower&) = delete;
@@ -34,10 +38,14 @@ public:
 
 private:
     void stop();
+    void lookLater();
 
+    const TControl& list_;
     std::function<void()> changed_;
     std::unique_ptr<sys::FolderWatch> watch_;
     Toolkit* toolkit_ = nullptr;
+    // What the waiting look holds on to; once it is gone, the look does nothing.
+    std::shared_ptr<bool> looking_;
 };
 
 // Lists the system's drives; picking one sends the linked folder list to that drive's current
@@ -54,6 +62,7 @@ public:
     TDriveComboBox(TComponent* owner, TWinControl* parent);
     ~TDriveComboBox() override;
 
+    bool TabStop() const override { return true; }
     char Drive() const;  // lower case
     // A drive that is not listed changes nothing.
     void SetDrive(char letter);
@@ -108,7 +117,8 @@ public:
     void SetItemIndex(int index);
     // What a double click or the Enter key does: makes the entry the current folder.
     void OpenItem(int index);
-    // Reads the subfolders again, keeping the selected entry by its name.
+    // Reads the subfolders again, keeping the selected entry by its name. A folder that has
+    // gone is left for the nearest of its parents that is there.
     void Update();
 
     int RowCount() const override;
@@ -138,7 +148,7 @@ private:
     // A subfolder selected before Update(), to select again among the new ones.
     mutable std::optional<std::string> reselect_;
     LeftReads left_;
-    FolderFollower follower_{[this] { Update(); }};
+    FolderFollower follower_{*this, [this] { Update(); }};
 };
 
 // The ordinary files of a folder that match the mask; at most one selected. How its names are
@@ -165,8 +175,12 @@ public:
     // The selected entry, or -1.
     int ItemIndex() const;
     void SetItemIndex(int index);
-    // Reads the folder again, keeping the selected file by its name.
+    // Reads the folder again, keeping the selected file by its name. A folder that has gone is
+    // left, with the linked folder list, for the nearest of its parents that is there.
     void Update();
+
+    // Enter on the selected file: what the window does with a chosen file.
+    TNotifyEvent OnEnterFile;
 
     int RowCount() const override;
     ListRow Row(int row) const override;
@@ -177,6 +191,11 @@ public:
 protected:
     void Notification(TComponent* component, TOperation operation) override;
     void rowSelected() override { updateEdit(); }
+    bool rowEntered(int /*row*/) override {
+        if (!OnEnterFile) return false;
+        OnEnterFile(this);
+        return true;
+    }
 
 private:
     friend class TDirectoryListBox;
@@ -202,7 +221,7 @@ private:
     mutable std::optional<std::string> reselect_;
     mutable sys::ReplayDetailsCache replayDetails_;
     LeftReads left_;
-    FolderFollower follower_{[this] { Update(); }};
+    FolderFollower follower_{*this, [this] { Update(); }};
 };
 
 // What F5 does, as in the system's file windows: every folder and file list inside `parent`

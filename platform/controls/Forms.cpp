@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "platform/controls/Buttons.h"
 #include "platform/controls/FileCtrl.h"
 #include "platform/controls/Toolkit.h"
 
@@ -14,6 +15,31 @@ TApplication theApplication;
 }  // namespace
 
 TApplication* Application = &theApplication;
+
+namespace {
+
+void appendTabStops(const TWinControl& parent, std::vector<TControl*>& stops) {
+    std::vector<TWinControl*> windowed;
+    for (TControl* child : parent.Controls()) {
+        if (auto* control = dynamic_cast<TWinControl*>(child)) windowed.push_back(control);
+    }
+    std::stable_sort(windowed.begin(), windowed.end(),
+                     [](auto* a, auto* b) { return a->TabOrder() < b->TabOrder(); });
+    for (TWinControl* control : windowed) {
+        if (control->TabStop()) stops.push_back(control);
+        appendTabStops(*control, stops);
+    }
+}
+
+template <typename Visit>
+void forEachButton(const TWinControl& parent, const Visit& visit) {
+    for (TControl* child : parent.Controls()) {
+        if (auto* button = dynamic_cast<TSpeedButton*>(child)) visit(*button);
+        if (const auto* inner = dynamic_cast<const TWinControl*>(child)) forEachButton(*inner, visit);
+    }
+}
+
+}  // namespace
 
 TForm::TForm(TComponent* owner) : TWinControl(owner, nullptr) {}
 
@@ -97,6 +123,43 @@ void TForm::Close() {
     } else if (Application->MainForm() == this) {
         Application->Terminate();
     }
+}
+
+std::vector<TControl*> TForm::TabStops() const {
+    std::vector<TControl*> stops;
+    appendTabStops(*this, stops);
+    return stops;
+}
+
+TControl* TForm::NextTabStop(const TControl* from, bool forward) const {
+    const std::vector<TControl*> stops = TabStops();
+    if (stops.empty()) return nullptr;
+    const auto count = static_cast<std::ptrdiff_t>(stops.size());
+    const std::ptrdiff_t at = std::find(stops.begin(), stops.end(), from) - stops.begin();
+    if (at == count) return forward ? stops.front() : stops.back();
+    return stops[static_cast<std::size_t>((at + (forward ? 1 : count - 1)) % count)];
+}
+
+bool TForm::AccessKey(std::string_view character) {
+    TSpeedButton* target = nullptr;
+    forEachButton(*this, [&](TSpeedButton& button) {
+        if (target == nullptr && button.TakesAccessKey(character)) target = &button;
+    });
+    if (target == nullptr) return false;
+    target->Click();
+    return true;
+}
+
+void TForm::ShowAccessKeys(bool shown) {
+    if (shown == accessKeysShown_) return;
+    accessKeysShown_ = shown;
+    forEachButton(*this, [](const TSpeedButton& button) { button.Invalidate(); });
+}
+
+bool TForm::Escape() {
+    if (!modal_) return false;
+    Close();
+    return true;
 }
 
 void TForm::Activate() {

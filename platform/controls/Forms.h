@@ -3,6 +3,7 @@
 #include <exception>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/controls/Controls.h"
@@ -53,6 +54,21 @@ public:
     // player has been told, and a window that can never close would trap them.
     void Close();
 
+    // The controls Tab stops at, in tab order: each windowed control's own controls follow
+    // it, ordered by TabOrder and then by creation.
+    std::vector<TControl*> TabStops() const;
+    // The tab stop after `from` (before it, backwards), round the window; from a control that
+    // is none, the first (the last). Null when the window has none.
+    TControl* NextTabStop(const TControl* from, bool forward) const;
+    // Alt with a character: clicks the button whose access key it is. False when none is.
+    bool AccessKey(std::string_view character);
+    // The buttons underline their access keys while the toolkit says Alt is held.
+    bool AccessKeysShown() const { return accessKeysShown_; }
+    void ShowAccessKeys(bool shown);
+    // Escape: a modal form closes as its close box closes it. False when the form does
+    // nothing with it.
+    bool Escape();
+
     // Raised the first time the form becomes the focused window, and never again: not when
     // the focus comes back from a modal form or from another program.
     TNotifyEvent OnActivate;
@@ -85,6 +101,7 @@ private:
     bool activated_ = false;
     bool modal_ = false;
     bool closeFailed_ = false;
+    bool accessKeysShown_ = false;
     int modalResult_ = mrNone;
 };
 

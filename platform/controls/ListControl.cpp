@@ -21,9 +21,7 @@ void TListControl::SetViewSize(int width, int rowsShown) {
 bool TListControl::KeyDown(ListKey key) {
     const int last = RowCount() - 1;
     if (key == ListKey::Enter) {
-        if (selected_ < 0) return false;
-        DoubleClick(selected_);
-        return true;
+        return selected_ >= 0 && rowEntered(selected_);
     }
     if (last < 0) return true;
     // With nothing selected the first step selects the first row, as the system's lists do.

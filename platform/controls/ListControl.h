@@ -59,13 +59,21 @@ public:
     // needs to show the whole row: indent, picture and text.
     std::string RowTooltip(int row, int rowWidth) const;
 
+    bool TabStop() const override { return true; }
+
 protected:
     // Selects `row` (-1 for none) and tells the view; false when it was already selected.
     bool selectRow(int row) const;
     // After the user's selection or the program's.
     virtual void rowSelected() {}
-    // What a double click or Enter does to a row.
+    // What a double click does to a row.
     virtual void rowOpened(int /*row*/) {}
+    // What Enter does to the selected row: what a double click does, unless the list says
+    // otherwise. False when the list has nothing to do with it.
+    virtual bool rowEntered(int row) {
+        DoubleClick(row);
+        return true;
+    }
     // The rows are new: the selection is the list's to set again.
     void rowsReplaced(int selected = -1) const { selected_ = selected; }
 

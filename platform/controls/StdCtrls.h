@@ -27,6 +27,7 @@ public:
     bool ReadOnly() const { return readOnly_; }
     void SetReadOnly(bool readOnly);
 
+    bool TabStop() const override { return true; }
     void Accept(ControlVisitor& visitor) override;
 
 private:

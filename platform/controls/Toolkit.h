@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -40,6 +41,10 @@ public:
     // one method that any thread may call, so that work done off the window's thread can hand its
     // result back. Tasks still waiting when the toolkit goes are dropped.
     virtual void post(std::function<void()> task) = 0;
+    // Runs `task` once on the window's thread, through the application's event guard, when
+    // `delay` has passed; inside a modal loop or box too. The window's thread's only. Tasks
+    // still waiting when the toolkit goes are dropped.
+    virtual void runLater(std::chrono::milliseconds delay, std::function<void()> task) = 0;
 
     // Modal boxes with one OK button, centred on the screen: the plain one without an icon,
     // the error box with the error icon.

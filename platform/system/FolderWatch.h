@@ -14,8 +14,9 @@ public:
     // What handle() gives when nothing is watched.
     static constexpr std::intptr_t noHandle = -1;
 
-    // Watches a folder given by its Windows path. A folder that can't be watched gives a watch
-    // without a handle, which never tells of a change.
+    // Watches a folder given by its Windows path. Where the system can't watch it (its watches
+    // used up, a folder that is not there) the watch has no handle: its owner is to call
+    // takeChanges() now and then, which then looks at the folder itself.
     explicit FolderWatch(std::string_view windowsFolder);
     ~FolderWatch();
     FolderWatch(const FolderWatch&) = delete;
@@ -25,7 +26,9 @@ public:
     // notification handle on Windows. Signalled until takeChanges() has taken its signal.
     std::intptr_t handle() const;
     // Takes what signalled the handle. True when the folder's names have changed since the
-    // last true and the burst has settled: the folder is to be read again.
+    // last true and the burst has settled: the folder is to be read again. Without a handle,
+    // true when the folder looks changed since the last call: names come or gone, the folder
+    // gone, or another one in its place.
     bool takeChanges();
 
 private:

@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/controls/Buttons.h"
 #include "platform/controls/Dialogs.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/Forms.h"
+#include "platform/controls/StdCtrls.h"
 #include "platform/system/Error.h"
 #include "tests/support/FakeToolkit.h"
 
@@ -376,6 +378,42 @@ TEST(FormSize, WithoutAutoSizeTheClientSizeWinsOverTheOuterSize) {
     form.SetClientSize(201, 195);
     EXPECT_EQ(form.ClientWidth(), 201);
     EXPECT_EQ(form.ClientHeight(), 195);
+}
+
+
+// The window keys without a toolkit's windows; WindowKeysContract shows them through each
+// toolkit's.
+class FormKeysTest : public FormsTest {};
+
+TEST_F(FormKeysTest, EscapeClosesOnlyAModalForm) {
+    TForm* form = nullptr;
+    application->CreateForm(form);
+    form->Show();
+    EXPECT_FALSE(form->Escape());
+    EXPECT_TRUE(form->Visible()) << "the main window stays";
+}
+
+TEST_F(FormKeysTest, AFormWithoutTabStopsHasNoNextOneAndALabelIsNone) {
+    TForm* form = nullptr;
+    application->CreateForm(form);
+    auto* panel = new TPanel(form, form);
+    new TLabel(form, panel);
+    EXPECT_TRUE(form->TabStops().empty());
+    EXPECT_EQ(form->NextTabStop(nullptr, true), nullptr);
+}
+
+TEST_F(FormKeysTest, TheCaptionMarkupDoublesAnAmpersandAndMarksOnlyTheAccessKey) {
+    TForm* form = nullptr;
+    application->CreateForm(form);
+    auto* button = new TSpeedButton(form, form);
+    button->SetCaption("Папка & выбор");
+    button->SetAccessKey("в");
+    EXPECT_EQ(button->CaptionMarkup(), "Папка && выбор");
+    form->ShowAccessKeys(true);
+    EXPECT_EQ(button->CaptionMarkup(), "Папка && &выбор");
+    EXPECT_TRUE(button->TakesAccessKey("В"));
+    EXPECT_TRUE(button->TakesAccessKey("d"));
+    EXPECT_FALSE(button->TakesAccessKey("в "));
 }
 
 }  // namespace

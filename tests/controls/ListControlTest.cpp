@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
                     KeyCase{"FirstPageDown", -1, ListKey::PageDown, 3},
                     KeyCase{"PageUp", 7, ListKey::PageUp, 4},
                     KeyCase{"PageUpStopsAtTheFirstRow", 1, ListKey::PageUp, 0}),
-    [](const testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<KeyCase>& key) { return std::string(key.param.name); });
 
 TEST(ListControlTest, KeysInAnEmptyListSelectNothing) {
     FixedList list({});
@@ -133,8 +133,8 @@ INSTANTIATE_TEST_SUITE_P(
                     TypeAheadCase{"CyrillicWithoutRegardToCase", {"Я", "р"}, -1, 5},
                     TypeAheadCase{"ALetterNoRowStartsWithSelectsNothing", {"z"}, -1, -1},
                     TypeAheadCase{"ALetterNoRowStartsWithKeepsTheSelection", {"z"}, 2, 2}),
-    [](const testing::TestParamInfo<TypeAheadCase>& info) {
-        return std::string(info.param.name);
+    [](const testing::TestParamInfo<TypeAheadCase>& typed) {
+        return std::string(typed.param.name);
     });
 
 TEST(ListControlTest, APauseStartsANewSearch) {

@@ -17,6 +17,12 @@
 #include "platform/system/CurrentFolder.h"
 #include "tests/controls/ListViewDriver.h"
 #include "tests/support/FakeToolkit.h"
+#ifndef _WIN32
+#include <filesystem>
+
+#include "platform/system/Paths.h"
+#include "tests/support/FileSystemFixtures.h"
+#endif
 
 namespace {
 
@@ -146,6 +152,20 @@ TEST_F(ListViewContract, KeysMoveTheSelectionFindNamesAndOpenAFolder) {
     EXPECT_EQ(form->Folders->Directory(), driver->folder() + "\\Sub");
 }
 
+// Enter on the selected file is the window's to answer (the main window copies it).
+TEST_F(ListViewContract, EnterOnTheSelectedFileRunsTheListsEnterEvent) {
+    int entered = 0;
+    form->Files->OnEnterFile = [&](TObject*) { ++entered; };
+    show();
+    driver->press(*form->Files, ListKey::Enter);
+    EXPECT_EQ(entered, 0) << "nothing is selected";
+
+    driver->click(*form->Files, 1);
+    driver->press(*form->Files, ListKey::Enter);
+    EXPECT_EQ(entered, 1);
+    EXPECT_EQ(form->Files->FileName(), driver->folder() + "\\beta.w3g");
+}
+
 TEST_F(ListViewContract, ANameTheListCutsShowsWholeInATooltip) {
     const std::string longName = "TwistedMeadows 2v2 final, game three.txt";
     driver->writeFile(driver->folder() + '\\' + longName);
@@ -222,6 +242,184 @@ TEST_F(ListViewContract, PickingADriveMovesTheListsAndTheSelectorShowsTheirDrive
     EXPECT_EQ(driver->driveShown(*form->Drives), other);
     EXPECT_EQ(form->Folders->Directory().front(),
               static_cast<char>(drives[other].letter - 'a' + 'A'));
+}
+
+#ifndef _WIN32
+// A folder that another program deletes is left for its parent once the lists hear of it, and
+// at once by F5. (Under Wine a folder deleted through the system stays on disk, and nothing
+// tells of it, while a handle to it is open, the lists' own watches' among them; FolderPollTest
+// shows the Windows build's lists leaving a deleted folder.)
+class GoneFolderContract : public ListViewContract {
+protected:
+    void showSubThenDeleteIt() {
+        show();
+        form->Folders->OpenItem(levels());
+        ASSERT_EQ(form->Folders->Directory(), sub());
+        std::filesystem::remove(*sys::toHostPath(sub()));
+    }
+    bool parentShown() {
+        return form->Folders->Directory() == driver->folder() &&
+               form->Files->Directory() == driver->folder() &&
+               driver->rowsShown(*form->Files) == Names{"alpha.w3g", "beta.w3g", "Gamma.w3g"} &&
+               driver->rowsShown(*form->Folders) == pathLevels() + Names{"Tools"};
+    }
+    std::string sub() const { return driver->folder() + "\\Sub"; }
+};
+
+TEST_F(GoneFolderContract, AShownFolderDeletedIsLeftForItsParent) {
+    showSubThenDeleteIt();
+    EXPECT_TRUE(driver->runEventsUntil([&] { return parentShown(); }));
+    EXPECT_EQ(driver->selectionShown(*form->Folders), levels() - 1);
+}
+
+TEST_F(GoneFolderContract, F5OnADeletedFolderLeavesItForItsParentAtOnce) {
+    showSubThenDeleteIt();
+    rereadFileControls(*form);
+    EXPECT_EQ(form->Folders->Directory(), driver->folder());
+    EXPECT_EQ(form->Files->Directory(), driver->folder());
+    EXPECT_TRUE(driver->runEventsUntil([&] { return parentShown(); }));
+}
+
+// A removable drive taken out: the folder shown on it goes, and the lists go to the folder it
+// was mounted on.
+TEST_F(GoneFolderContract, AFolderOnAFileSystemUnmountedIsLeftForTheMountPoint) {
+    show();
+    const std::string stick = driver->folder() + "\\Stick";
+    driver->makeFolder(stick);
+    testing_support::Tmpfs tmpfs(*sys::toHostPath(stick), "size=1m");
+    if (!tmpfs.mounted()) GTEST_SKIP() << tmpfs.failure();
+    driver->makeFolder(stick + "\\Replays");
+    driver->writeFile(stick + "\\Replays\\match.w3g");
+    form->Folders->SetDirectory(stick + "\\Replays");
+    ASSERT_TRUE(driver->runEventsUntil(
+        [&] { return driver->rowsShown(*form->Files) == Names{"match.w3g"}; }));
+    ASSERT_TRUE(tmpfs.unmount());
+    EXPECT_TRUE(driver->runEventsUntil([&] {
+        return form->Folders->Directory() == stick && driver->rowsShown(*form->Files).empty();
+    }));
+}
+#endif
+
+// A window laid out as the main one: the browsing panel first in tab order though made after
+// the destination's, two read-only fields, a button in two panels.
+class KeysForm : public TForm {
+public:
+    explicit KeysForm(TComponent* owner) : TForm(owner) {
+        SetClientSize(400, 200);
+        auto* destination = design::placePanel(this, this, "Panel3", {0, 0, 392, 49});
+        destination->SetTabOrder(1);
+        Destination = design::placeReadOnlyField(this, destination, "Edit1", {8, 16, 310, 21});
+        Choose = design::placeButton(this, destination, "SpeedButton1", {325, 16, 57, 21},
+                                     "Выбрать");
+        Choose->SetAccessKey("В");
+        Choose->SetHint("Выбрать (Alt+В)");
+        auto* browsing = design::placePanel(this, this, "Panel1", {0, 52, 277, 137});
+        browsing->SetTabOrder(0);
+        Folders = design::place<TDirectoryListBox>(this, browsing, "DirectoryListBox1",
+                                                   {4, 16, 133, 85});
+        Files = design::place<TFileListBox>(this, browsing, "FileListBox1", {140, 16, 129, 85});
+        Files->SetTabOrder(1);
+        Drives = design::place<TDriveComboBox>(this, browsing, "DriveComboBox1", {4, 107, 189, 19});
+        Drives->SetTabOrder(2);
+        Copy = design::placeButton(this, browsing, "SpeedButton3", {197, 106, 72, 22},
+                                   "Копировать");
+        Copy->SetAccessKey("К");
+        Copy->SetHint("Копировать (Enter, Alt+К)");
+        auto* name = design::placePanel(this, this, "Panel4", {280, 160, 112, 29});
+        name->SetTabOrder(3);
+        FileName = design::placeReadOnlyField(this, name, "Edit2", {4, 2, 100, 21});
+        Folders->SetFileList(Files);
+        Drives->SetDirList(Folders);
+        Choose->OnClick = [this](TObject*) { ++chosen; };
+        Copy->OnClick = [this](TObject*) { ++copied; };
+    }
+
+    TEdit* Destination;
+    TSpeedButton* Choose;
+    TDirectoryListBox* Folders;
+    TFileListBox* Files;
+    TDriveComboBox* Drives;
+    TSpeedButton* Copy;
+    TEdit* FileName;
+    int chosen = 0, copied = 0;
+};
+
+// The window's keys, which its form decides whatever control has the focus.
+class WindowKeysContract : public testing::Test {
+protected:
+    WindowKeysContract() { application->CreateForm(form); }
+
+    // Shows the form, the focus on the first in tab order.
+    void show() {
+        form->Folders->SetDirectory(driver->folder());
+        form->Show();
+        ASSERT_TRUE(driver->runEventsUntil([&] { return driver->focused(*form) == form->Folders; }));
+    }
+
+    std::unique_ptr<ListViewDriver> driver = makeListViewDriver();
+    testing_support::ScopedApplication application;
+    KeysForm* form = nullptr;
+};
+
+TEST_F(WindowKeysContract, TabAndShiftTabGoRoundEveryTabStopInTabOrder) {
+    show();
+    for (const TControl* next : std::vector<const TControl*>{
+             form->Files, form->Drives, form->Destination, form->FileName, form->Folders}) {
+        driver->tab(*form, false);
+        EXPECT_EQ(driver->focused(*form), next) << "Tab to " << next->Name;
+    }
+    driver->tab(*form, true);
+    EXPECT_EQ(driver->focused(*form), form->FileName);
+    driver->tab(*form, true);
+    EXPECT_EQ(driver->focused(*form), form->Destination);
+}
+
+// A Latin layout types on the same keys the letters that the Russian one puts there.
+TEST_F(WindowKeysContract, AltWithALetterClicksItsButtonOnARussianOrALatinLayout) {
+    show();
+    struct Typed {
+        const char* character;
+        int copied, chosen;
+    };
+    for (const Typed typed : {Typed{"к", 1, 0}, Typed{"К", 1, 0}, Typed{"r", 1, 0},
+                              Typed{"R", 1, 0}, Typed{"в", 0, 1}, Typed{"d", 0, 1},
+                              Typed{"л", 0, 0}, Typed{"x", 0, 0}}) {
+        form->copied = form->chosen = 0;
+        driver->altWith(*form, typed.character);
+        EXPECT_EQ(form->copied, typed.copied) << "Alt+" << typed.character;
+        EXPECT_EQ(form->chosen, typed.chosen) << "Alt+" << typed.character;
+    }
+    EXPECT_EQ(driver->focused(*form), form->Folders) << "a button never takes the focus";
+    EXPECT_EQ(form->Folders->Directory(), driver->folder()) << "the list typed nothing";
+}
+
+TEST_F(WindowKeysContract, TheAccessKeysAreUnderlinedOnlyWhileAltIsHeld) {
+    show();
+    EXPECT_EQ(form->Copy->CaptionMarkup(), "Копировать");
+    driver->holdAlt(*form, true);
+    EXPECT_TRUE(form->AccessKeysShown());
+    EXPECT_EQ(form->Copy->CaptionMarkup(), "&Копировать");
+    EXPECT_EQ(form->Choose->CaptionMarkup(), "&Выбрать");
+    driver->holdAlt(*form, false);
+    EXPECT_FALSE(form->AccessKeysShown());
+    EXPECT_EQ(form->Copy->CaptionMarkup(), "Копировать");
+}
+
+TEST_F(WindowKeysContract, EachButtonsTooltipNamesItsKeys) {
+    show();
+    EXPECT_EQ(driver->tooltipOf(*form->Copy), "Копировать (Enter, Alt+К)");
+    EXPECT_EQ(driver->tooltipOf(*form->Choose), "Выбрать (Alt+В)");
+}
+
+TEST_F(WindowKeysContract, EscapeClosesAModalWindowWithoutClickingItsButton) {
+    show();
+    KeysForm* chooser = nullptr;
+    application->CreateForm(chooser);
+    driver->escapeSoon(*chooser);
+    EXPECT_EQ(chooser->ShowModal(), mrCancel);
+    EXPECT_FALSE(chooser->Visible());
+    EXPECT_EQ(chooser->chosen, 0);
+    EXPECT_TRUE(form->Visible());
 }
 
 // The folder read's contract (FolderRead.h), seen through each toolkit's views and event loop.

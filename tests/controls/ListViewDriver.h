@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/controls/Buttons.h"
 #include "platform/controls/FileCtrl.h"
+#include "platform/controls/Forms.h"
 
 // What the list views' contract tests ask of a toolkit, each toolkit answering through its own
 // widgets: the tests run the same on Qt (the Linux build) and on Win32 (the Windows build).
@@ -43,6 +45,18 @@ public:
     // Picks entry `row` of the drive selector's drop-down list, as the user does.
     virtual void pickDrive(const TDriveComboBox& drives, int row) = 0;
     virtual int driveShown(const TDriveComboBox& drives) = 0;
+
+    // The window's keys, pressed where the focus is as the system would deliver them, and run
+    // through the toolkit's event loop. `character` is what the keyboard's layout types.
+    virtual void tab(const TForm& form, bool backwards) = 0;
+    virtual void holdAlt(const TForm& form, bool held) = 0;
+    virtual void altWith(const TForm& form, const std::string& character) = 0;
+    // Escape reaches the form from the event loop that runs next (a modal form's).
+    virtual void escapeSoon(const TForm& form) = 0;
+    // The control whose view has the focus, or null.
+    virtual const TControl* focused(const TForm& form) = 0;
+    // The tooltip of a button's view.
+    virtual std::string tooltipOf(const TSpeedButton& button) = 0;
 };
 
 // The driver of the toolkit this test program is built with.

@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHelpEvent>
+#include <QKeyEvent>
+#include <QTimer>
+#include <QToolButton>
 #include <QListView>
 #include <QTest>
 #include <QTextDocument>
@@ -131,7 +134,45 @@ public:
         return findView<QComboBox>(drives)->currentIndex();
     }
 
+    void tab(const TForm& form, bool backwards) override {
+        QTest::keyClick(focusIn(form), Qt::Key_Tab, backwards ? Qt::ShiftModifier : Qt::NoModifier);
+    }
+
+    void holdAlt(const TForm& form, bool held) override {
+        if (held)
+            QTest::keyPress(focusIn(form), Qt::Key_Alt, Qt::AltModifier);
+        else
+            QTest::keyRelease(focusIn(form), Qt::Key_Alt);
+    }
+
+    // What Qt makes of a letter typed with Alt: the key is the letter's upper case.
+    void altWith(const TForm& form, const std::string& character) override {
+        const QString text = QString::fromStdString(character);
+        QKeyEvent press(QEvent::KeyPress, text.toUpper().at(0).unicode(), Qt::AltModifier, text);
+        QApplication::sendEvent(focusIn(form), &press);
+    }
+
+    void escapeSoon(const TForm& form) override {
+        QTimer::singleShot(0, [&form, this] { QTest::keyClick(focusIn(form), Qt::Key_Escape); });
+    }
+
+    const TControl* focused(const TForm& form) override {
+        for (const TControl* stop : form.TabStops()) {
+            if (findView(*stop) == QApplication::focusWidget()) return stop;
+        }
+        return nullptr;
+    }
+
+    std::string tooltipOf(const TSpeedButton& button) override {
+        return findView<QToolButton>(button)->toolTip().toStdString();
+    }
+
 private:
+    static QWidget* focusIn(const TForm& form) {
+        QWidget* window = findView(form);
+        return window->focusWidget() != nullptr ? window->focusWidget() : window;
+    }
+
     std::filesystem::path hostPath(const std::string& windowsPath) const {
         std::string inDriveC = windowsPath.substr(3);
         std::replace(inDriveC.begin(), inDriveC.end(), '\\', '/');

@@ -1,7 +1,6 @@
-// The Qt toolkit: windows built from the forms, the message boxes, the event loops and the
-// ways the program ends.
+// The Qt toolkit's own: the widgets built from the forms, their look and fonts, the fields'
+// input and the boxes' buttons. What both toolkits promise is in ToolkitContractTest.cpp.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -14,18 +13,15 @@
 #include <QMessageBox>
 #include <QProxyStyle>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyleFactory>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <climits>
-#include <csignal>
 #include <functional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "forms/Design.h"
@@ -38,6 +34,7 @@
 #include "platform/controls/StdCtrls.h"
 #include "platform/controls/Toolkit.h"
 #include "platform/system/Error.h"
+#include "tests/controls/QtToolkitDriver.h"
 #include "tests/controls/WidgetLookup.h"
 #include "tests/support/FakeHost.h"
 #include "tests/support/FakeToolkit.h"
@@ -46,58 +43,11 @@
 namespace {
 
 using testing_support::findView;
+using testing_support::SeenBox;
+using testing_support::seeBoxAndClickOk;
 using testing_support::SampleForm;
 using testing_support::ScopedApplication;
 using testing_support::ToolForm;
-
-struct SeenBox {
-    QString title;
-    QString text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    qsizetype buttons = 0;
-    bool okButton = false;
-    QPoint centre;
-    bool okButtonHasIcon = false;
-};
-
-// Runs `open`, which shows a message box and returns when it is closed; looks at the box
-// while it is open and then clicks its OK button.
-SeenBox seeBoxAndClickOk(const std::function<void()>& open) {
-    SeenBox seen;
-    bool found = false;
-    QTimer poll;
-    poll.setInterval(5);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            auto* box = qobject_cast<QMessageBox*>(window);
-            if (box == nullptr || !box->isVisible()) continue;
-            poll.stop();
-            found = true;
-            seen = {box->windowTitle(),
-                    box->text(),
-                    box->icon(),
-                    box->buttons().size(),
-                    box->button(QMessageBox::Ok) != nullptr,
-                    box->frameGeometry().center(),
-                    !box->button(QMessageBox::Ok)->icon().isNull()};
-            QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
-            return;
-        }
-    });
-    poll.start();
-    open();
-    poll.stop();
-    EXPECT_TRUE(found) << "no message box was shown";
-    return seen;
-}
-
-QPoint screenCentre() { return QGuiApplication::primaryScreen()->availableGeometry().center(); }
-
-void expectNear(const QPoint& actual, const QPoint& expected) {
-    EXPECT_LE((actual - expected).manhattanLength(), 2)
-        << "at " << actual.x() << "," << actual.y() << ", expected " << expected.x() << ","
-        << expected.y();
-}
 
 class QtToolkitTest : public testing::Test {
 protected:
@@ -117,32 +67,6 @@ protected:
     SampleForm* form = nullptr;
     ToolForm* tool = nullptr;
 };
-
-TEST_F(QtToolkitTest, ShowMessageIsAPlainBoxWithTheTitleAndOneOkButtonCentredOnTheScreen) {
-    const SeenBox box = seeBoxAndClickOk([] { ShowMessage("Файл не скопированы"); });
-
-    EXPECT_EQ(box.title, "Quillfen");
-    EXPECT_EQ(box.text, "Файл не скопированы");
-    EXPECT_EQ(box.icon, QMessageBox::NoIcon);
-    EXPECT_EQ(box.buttons, 1);
-    EXPECT_TRUE(box.okButton);
-    expectNear(box.centre, screenCentre());
-}
-
-TEST_F(QtToolkitTest, AnErrorRaisedInAHandlerShowsTheErrorBox) {
-    bool handled = true;
-    const SeenBox box = seeBoxAndClickOk([&] {
-        handled = application->HandleEvent(
-            [] { throw EIniFileException("Unable to write to C:\\windows\\quillfen.ini"); });
-    });
-
-    EXPECT_FALSE(handled);
-    EXPECT_EQ(box.title, "Quillfen");
-    EXPECT_EQ(box.text, "Unable to write to C:\\windows\\quillfen.ini.");
-    EXPECT_EQ(box.icon, QMessageBox::Critical);
-    EXPECT_EQ(box.buttons, 1);
-    EXPECT_TRUE(box.okButton);
-}
 
 // The styles of the desktops under X put icons on dialog buttons.
 class IconButtonsStyle : public QProxyStyle {
@@ -288,17 +212,12 @@ INSTANTIATE_TEST_SUITE_P(
                         "CaptionTooShortAndTooNarrow", {}, "Файлы которые копировать:", 120, 10}),
     [](const testing::TestParamInfo<CrampedLabel>& cramped) { return cramped.param.name; });
 
-TEST_F(QtToolkitTest, AReadOnlyFieldTakesNoTypingButItsTextCanBeSelected) {
+TEST_F(QtToolkitTest, AReadOnlyFieldIsShadedAndItsTextCanBeSelected) {
     shown(*form);
     auto* edit = findView<QLineEdit>(*form->Edit);
     EXPECT_EQ(edit->palette().color(QPalette::Base),
               QApplication::palette().color(QPalette::Button).darker(120));
 
-    QTest::keyClicks(edit, "typed");
-    QTest::keyClick(edit, Qt::Key_Backspace);
-
-    EXPECT_EQ(form->Edit->Text(), "C:\\Games\\Warcraft III\\replay\\");
-    EXPECT_EQ(edit->text(), "C:\\Games\\Warcraft III\\replay\\");
     edit->selectAll();
     EXPECT_EQ(edit->selectedText(), edit->text());
 }
@@ -339,189 +258,6 @@ TEST_F(QtToolkitTest, AReadOnlyFieldKeepsItsTextWhateverTheWidgetIsGiven) {
     EXPECT_EQ(edit->text(), "C:\\Games\\Warcraft III\\replay\\");
 }
 
-TEST_F(QtToolkitTest, ClickingAFlatButtonRunsOnClick) {
-    int clicks = 0;
-    form->Button->OnClick = [&](TObject* Sender) {
-        EXPECT_EQ(Sender, form->Button);
-        ++clicks;
-    };
-    shown(*form);
-
-    QTest::mouseClick(findView<QToolButton>(*form->Button), Qt::LeftButton);
-
-    EXPECT_EQ(clicks, 1);
-}
-
-TEST_F(QtToolkitTest, AnErrorInAClickHandlerShowsTheErrorBoxAndTheProgramGoesOn) {
-    form->Button->OnClick = [](TObject*) { throw std::runtime_error("Disk full"); };
-    shown(*form);
-
-    const SeenBox box = seeBoxAndClickOk(
-        [&] { QTest::mouseClick(findView<QToolButton>(*form->Button), Qt::LeftButton); });
-
-    EXPECT_EQ(box.text, "Disk full.");
-    EXPECT_EQ(box.icon, QMessageBox::Critical);
-    EXPECT_TRUE(form->Visible());
-    EXPECT_FALSE(application->Terminated());
-}
-
-TEST_F(QtToolkitTest, TheMainFormIsCentredOnTheDesktopWhenFirstShown) {
-    QWidget* window = shown(*form);
-    expectNear(window->frameGeometry().center(), screenCentre());
-}
-
-TEST_F(QtToolkitTest, AToolWindowIsCentredOnceThenShowsWhereItWasLeft) {
-    QWidget* window = shown(*tool);
-    EXPECT_TRUE(window->windowFlags().testFlag(Qt::Tool));
-    EXPECT_FALSE(window->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
-    EXPECT_FALSE(window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
-    EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowCloseButtonHint));
-    EXPECT_EQ(window->minimumSize(), QSize(201, 195)) << "not resizable";
-    EXPECT_EQ(window->maximumSize(), QSize(201, 195)) << "not resizable";
-    expectNear(window->frameGeometry().center(), screenCentre());
-
-    window->move(10, 20);
-    window->close();
-    EXPECT_FALSE(window->isVisible());
-    EXPECT_FALSE(tool->Visible());
-    tool->Show();
-
-    EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(window->pos(), QPoint(10, 20));
-}
-
-TEST_F(QtToolkitTest, OnActivateRunsOnceWhenTheFormIsVisibleAndNeverAgain) {
-    int activations = 0;
-    bool visibleWhenActivated = false;
-    form->OnActivate = [&](TObject*) {
-        ++activations;
-        visibleWhenActivated = findView(*form)->isVisible();
-    };
-    QWidget* window = shown(*form);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return activations == 1; }));
-    EXPECT_TRUE(visibleWhenActivated);
-
-    QTimer::singleShot(50, [&] { tool->Close(); });
-    tool->ShowModal();
-    window->activateWindow();
-    QTest::qWait(400);  // longer than the fallback for platforms that never activate
-
-    EXPECT_EQ(activations, 1);
-}
-
-TEST_F(QtToolkitTest, AnErrorInTheCloseHandlerKeepsTheWindowOpen) {
-    form->OnClose = [](TObject*, TCloseAction&) {
-        throw EIniFileException("Unable to write to quillfen.ini");
-    };
-    QWidget* window = shown(*form);
-
-    const SeenBox box = seeBoxAndClickOk([&] { window->close(); });
-
-    EXPECT_EQ(box.text, "Unable to write to quillfen.ini.");
-    EXPECT_TRUE(window->isVisible());
-    EXPECT_TRUE(form->Visible());
-    EXPECT_FALSE(application->Terminated());
-}
-
-TEST_F(QtToolkitTest, ClosingAModalFormReturnsCancelAndLeavesTheApplicationRunning) {
-    QWidget* window = shown(*form);
-    bool modal = false;
-    QTimer::singleShot(50, [&] {
-        QWidget* chooser = findView(*tool);
-        modal = chooser->isVisible() && chooser->windowModality() == Qt::ApplicationModal;
-        chooser->close();
-    });
-
-    EXPECT_EQ(tool->ShowModal(), mrCancel);
-
-    EXPECT_TRUE(modal);
-    EXPECT_FALSE(findView(*tool)->isVisible());
-    EXPECT_FALSE(tool->Visible());
-    EXPECT_TRUE(window->isVisible());
-    EXPECT_FALSE(application->Terminated());
-}
-
-TEST_F(QtToolkitTest, ClosingTheMainWindowEndsRunAfterItsCloseHandler) {
-    int closes = 0;
-    form->OnClose = [&](TObject*, TCloseAction&) { ++closes; };
-    form->OnActivate = [&](TObject*) { QTimer::singleShot(0, [&] { findView(*form)->close(); }); };
-
-    application->Run();
-
-    EXPECT_EQ(closes, 1);
-    EXPECT_FALSE(findView(*form)->isVisible());
-    EXPECT_TRUE(application->Terminated());
-}
-
-// What another thread posts runs on the window's thread, in the order posted, and inside a
-// modal loop too.
-TEST_F(QtToolkitTest, PostedTasksRunOnTheWindowsThreadInOrderEvenInAModalLoop) {
-    const std::thread::id windowThread = std::this_thread::get_id();
-    std::vector<int> ran;
-    bool allOnWindowThread = true;
-    QTimer::singleShot(0, [&] {
-        std::thread worker([&] {
-            for (int task = 0; task < 3; ++task) {
-                toolkit().post([&, task] {
-                    allOnWindowThread &= std::this_thread::get_id() == windowThread;
-                    ran.push_back(task);
-                    if (task == 2) findView(*tool)->close();
-                });
-            }
-        });
-        worker.join();
-    });
-
-    tool->ShowModal();
-
-    EXPECT_EQ(ran, (std::vector<int>{0, 1, 2}));
-    EXPECT_TRUE(allOnWindowThread);
-}
-
-struct Ending {
-    const char* name;
-    std::function<void()> end;
-};
-
-void PrintTo(const Ending& ending, std::ostream* out) { *out << ending.name; }
-
-class SessionEnd : public QtToolkitTest, public testing::WithParamInterface<Ending> {};
-
-// Logging off, shutting down or a signal: the loops end, the close handler (which would
-// write the settings file) does not run, and no window is closed.
-TEST_P(SessionEnd, EndsRunWithoutClosingTheMainWindowEvenFromAModalLoop) {
-    bool closed = false;
-    int modalResult = -1;
-    form->OnClose = [&](TObject*, TCloseAction&) { closed = true; };
-    form->OnActivate = [&](TObject*) {
-        QTimer::singleShot(0, [&] {
-            QTimer::singleShot(20, GetParam().end);
-            modalResult = tool->ShowModal();
-        });
-    };
-
-    application->Run();
-
-    EXPECT_FALSE(closed);
-    EXPECT_EQ(modalResult, mrNone);
-    EXPECT_TRUE(application->Terminated());
-    EXPECT_TRUE(form->Visible());
-    EXPECT_TRUE(findView(*form)->isVisible());
-}
-
-INSTANTIATE_TEST_SUITE_P(Ways, SessionEnd,
-                         testing::Values(Ending{"SessionManagerQuits",
-                                                [] {
-                                                    QEvent quit(QEvent::Quit);
-                                                    QCoreApplication::sendEvent(qApp, &quit);
-                                                }},
-                                         Ending{"Sigterm", [] { std::raise(SIGTERM); }},
-                                         Ending{"Sigint", [] { std::raise(SIGINT); }},
-                                         Ending{"Sighup", [] { std::raise(SIGHUP); }}),
-                         [](const testing::TestParamInfo<Ending>& tested) {
-                             return std::string(tested.param.name);
-                         });
-
 TEST_F(QtToolkitTest, TabMovesThroughTheFieldsInTheirTabOrder) {
     auto* second = design::place<TPanel>(form, form, "Panel4", {0, 52, 392, 49});
     auto* later = design::place<TEdit>(form, second, "Edit3", {8, 16, 100, 21});
@@ -541,70 +277,6 @@ TEST_F(QtToolkitTest, TabMovesThroughTheFieldsInTheirTabOrder) {
 }
 
 }  // namespace
-
-// A pipe whose read end the toolkit watches: a byte written signals it.
-class WatchedPipe {
-public:
-    WatchedPipe() { EXPECT_EQ(::pipe(ends_), 0); }
-    ~WatchedPipe() {
-        toolkit().watchHandle(readEnd(), {});
-        ::close(ends_[0]);
-        ::close(ends_[1]);
-    }
-    WaitHandle readEnd() const { return ends_[0]; }
-    void signal() const { EXPECT_EQ(::write(ends_[1], "x", 1), 1); }
-    void take() const {
-        char byte = 0;
-        EXPECT_EQ(::read(ends_[0], &byte, 1), 1);
-    }
-
-private:
-    int ends_[2] = {-1, -1};
-};
-
-TEST_F(QtToolkitTest, AWatchedHandleRunsItsHandlerInTheEventLoopEachTimeItIsSignalled) {
-    const WatchedPipe pipe;
-    int calls = 0;
-    toolkit().watchHandle(pipe.readEnd(), [&] {
-        pipe.take();
-        ++calls;
-    });
-
-    pipe.signal();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return calls == 1; }));
-    pipe.signal();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return calls == 2; }));
-}
-
-TEST_F(QtToolkitTest, AWatchStoppedByItsOwnHandlerRunsNoMore) {
-    const WatchedPipe pipe;
-    int calls = 0;
-    toolkit().watchHandle(pipe.readEnd(), [&] {
-        ++calls;
-        toolkit().watchHandle(pipe.readEnd(), {});
-    });
-
-    pipe.signal();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return calls == 1; }));
-    QTest::qWait(50);
-    EXPECT_EQ(calls, 1);
-}
-
-TEST_F(QtToolkitTest, AnErrorInAWatchHandlerShowsTheErrorBox) {
-    const WatchedPipe pipe;
-    toolkit().watchHandle(pipe.readEnd(), [&] {
-        pipe.take();
-        throw std::runtime_error("Folder gone");
-    });
-
-    const SeenBox box = seeBoxAndClickOk([&] {
-        pipe.signal();
-        QTest::qWait(200);
-    });
-
-    EXPECT_EQ(box.text, "Folder gone.");
-    EXPECT_EQ(box.icon, QMessageBox::Critical);
-}
 
 // The rows of a list whose painting shows something besides the list's background.
 int paintedRows(QListView& list) {
@@ -676,7 +348,11 @@ TEST_F(BrowsingWindowTest, F5ReadsBothListsAgainAtOnce) {
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
 
+    // The lists' own rows wait for the read; a view takes them from the task the read posts
+    // when it ends, which a slow build may not have reached within the view's patience.
     EXPECT_EQ(files->Items().size(), 3u);
+    EXPECT_EQ(folders->Items().size(), 3u);
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(findView<QListView>(*files)->model()->rowCount(), 3);
     EXPECT_EQ(findView<QListView>(*folders)->model()->rowCount(), 3);
 }

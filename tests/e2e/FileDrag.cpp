@@ -21,9 +21,11 @@ std::optional<bool> dragFilesOnto(const Desktop& desktop, const std::string& win
     auto env = desktop.environment();
     env["QT_QPA_PLATFORM"] = "xcb";
     env["LANG"] = "C.UTF-8";
-    // Built with the sanitizers too, the tool tells its answer by its exit code, which the
-    // leaks of the libraries under it must not take over.
+    // Built with the sanitizers too, the tool tells its answer by its exit code, which neither
+    // the leaks of the libraries under it nor what ThreadSanitizer makes of Qt's own threads in
+    // a drag must take over: the tool is not the program under test.
     env["ASAN_OPTIONS"] = "detect_leaks=0";
+    env["TSAN_OPTIONS"] = "report_bugs=0";
     Process source(argv, env);
     const std::optional<std::string> sourceWindow = desktop.waitForWindow("^Drag source$");
     if (!sourceWindow) return std::nullopt;

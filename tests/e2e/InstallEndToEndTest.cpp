@@ -145,6 +145,10 @@ TEST(PackageEndToEnd, TheDebianPackageHoldsTheDesktopFilesAndPassesLintian) {
     const std::string depends = run({"dpkg-deb", "--field", package.string(), "Depends"}).output;
     EXPECT_NE(depends.find("libqt6widgets6"), std::string::npos)
         << "dependencies come from the binary: " << depends;
+    const std::string recommends =
+        run({"dpkg-deb", "--field", package.string(), "Recommends"}).output;
+    EXPECT_NE(recommends.find("qt6-wayland"), std::string::npos)
+        << "a Wayland desktop runs it natively: " << recommends;
 
     const CommandResult lintian = run({"lintian", "--fail-on", "error,warning", package.string()});
     EXPECT_EQ(lintian.exitCode, 0) << lintian.output;

@@ -1,5 +1,6 @@
 // The lists follow the disk: a replay saved into the shown folder appears, a deleted one goes,
-// and the selected file stays selected by its name. What a list shows is read back the way a
+// the selected file stays selected by its name, and a shown folder deleted is left for its
+// parent. What a list shows is read back the way a
 // player would: by clicking a row and copying what it selects.
 #include <gtest/gtest.h>
 
@@ -46,6 +47,29 @@ TEST_F(ListsEndToEnd, AReplaySavedOrDeletedInTheShownFolderShowsOrGoesAndTheSele
     desktop().screenshot(screenshot("deleted"));
     EXPECT_TRUE(rowCopies(window, 0, "alpha.w3g")) << "the deleted replay still takes a row";
     EXPECT_FALSE(desktop().findWindow(messageBoxTitle));
+}
+
+// The screen changes once the lists have left the deleted folder; the settings written at the
+// close tell where they went.
+TEST_F(ListsEndToEnd, AShownFolderDeletedIsLeftForItsParent) {
+    writeFile(replays() / "Sub" / "sub.w3g", "sub replay");
+    const std::string window = startAndWaitForMainWindow(replays() / "Sub");
+    const fs::path before = screenshot("sub-shown");
+    desktop().screenshot(before);
+    const std::string shown = testing_support::readFile(before);
+
+    fs::remove_all(replays() / "Sub");
+    const fs::path after = screenshot("sub-deleted");
+    EXPECT_TRUE(eventually([&] {
+        desktop().screenshot(after);
+        return testing_support::readFile(after) != shown;
+    }));
+
+    desktop().close(window);
+    ASSERT_EQ(program().waitForExit(patience), 0);
+    EXPECT_NE(settingsText().find("DirectoryListBox1Directory=C:\\Replays\r\n"), std::string::npos)
+        << settingsText();
+    EXPECT_NE(settingsText().find("FileListBox1Directory=C:\\Replays\r\n"), std::string::npos);
 }
 
 // Resting the pointer on a replay shows its details under its name, as a person sees them.

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "tests/support/FakeHost.h"
 
@@ -51,6 +52,9 @@ public:
         desktop().close(window);
         ASSERT_EQ(program().waitForExit(patience), 0);
     }
+    // Wine takes the keyboard's focus a moment after the window manager has given it the
+    // window: keys typed at once, before the program could have been seen, would be lost.
+    static void letTheFocusArrive() { std::this_thread::sleep_for(1s); }
     bool settingsSay(const std::string& line) {
         return settingsText().find(line + "\r\n") != std::string::npos;
     }
@@ -104,6 +108,36 @@ const Scenario scenarios[] = {
          s.desktop().key(window, "alt+F4");
          ASSERT_EQ(s.program().waitForExit(patience), 0);
          EXPECT_TRUE(s.settingsSay("DirectoryListBox1Directory=C:\\Replays")) << s.settingsText();
+     }},
+    // The whole task without the mouse, on a Latin layout: Tab goes from the folder list into
+    // the file list, Down selects alpha.w3g and Enter copies it. Alt+D opens the chooser, where
+    // Down and Enter open Picked and Escape closes it choosing nothing, so Down and Alt+R copy
+    // beta.w3g into the game's folder still; then Alt+D twice takes Picked.
+    {"TheWholeTaskByKeyboard",
+     [](Scenarios& s) {
+         fs::create_directories(s.replays() / "Picked");
+         const std::string window = s.start();
+         s.letTheFocusArrive();
+         for (const char* key : {"Tab", "Down", "Return"}) s.desktop().key(window, key);
+         ASSERT_TRUE(eventually([&] { return fs::exists(s.gameReplays() / "alpha.w3g"); }))
+             << "Enter did not copy";
+
+         s.desktop().key(window, "alt+d");
+         std::optional<std::string> chooser = s.desktop().waitForWindow(chooserTitle);
+         ASSERT_TRUE(chooser) << "Alt+D did not open the chooser";
+         for (const char* key : {"Down", "Return", "Escape"}) s.desktop().key(*chooser, key);
+         ASSERT_TRUE(s.desktop().waitUntilGone(chooserTitle)) << "Escape left the chooser open";
+         for (const char* key : {"Down", "alt+r"}) s.desktop().key(window, key);
+         ASSERT_TRUE(eventually([&] { return fs::exists(s.gameReplays() / "beta.w3g"); }))
+             << "Alt+R did not copy into the unchanged destination";
+
+         s.desktop().key(window, "alt+d");
+         chooser = s.desktop().waitForWindow(chooserTitle);
+         ASSERT_TRUE(chooser);
+         s.desktop().key(*chooser, "alt+d");
+         ASSERT_TRUE(s.desktop().waitUntilGone(chooserTitle)) << "Alt+D in the chooser";
+         s.closeAndWait(window);
+         EXPECT_TRUE(s.settingsSay("Edit1Text=C:\\Replays\\Picked")) << s.settingsText();
      }},
     // The first close tells why nothing can be saved and keeps the window; the second ends the
     // program without saving, so that the player is never trapped in it.

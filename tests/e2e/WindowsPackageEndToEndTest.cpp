@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/e2e/DesktopSession.h"
+#include "tests/e2e/WineEnvironment.h"
 #include "tests/support/FakeHost.h"
 
 namespace fs = std::filesystem;
@@ -61,16 +62,10 @@ protected:
 
     ~WindowsPackageEndToEnd() override { runCommand({"wineserver", "-k"}, environment()); }
 
-    // No Mono or Gecko to offer, no menu entries written into the home folder.
     std::map<std::string, std::string> environment() {
-        return {{"WINEPREFIX", prefix.string()},
-                {"LANG", "C.UTF-8"},
-                {"WINEARCH", "win32"},
-                {"WINEDEBUG", "-all"},
-                {"WINEDLLOVERRIDES", "mscoree,mshtml=;winemenubuilder.exe=d"},
-                {"HOME", prefix.parent_path().string()},
-                {"DISPLAY", desktop().display()},
-                {"PATH", getenv("PATH")}};
+        auto env = winePrefixEnvironment(prefix);
+        env["DISPLAY"] = desktop().display();
+        return env;
     }
 
     CommandResult wine(const std::vector<std::string>& argv) {

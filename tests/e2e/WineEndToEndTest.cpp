@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <map>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/e2e/WineSession.h"
 #include "tests/support/FakeHost.h"
@@ -146,4 +150,63 @@ TEST_F(WineEndToEnd, InfoJsonWritesToARedirectedStandardOutput) {
               R"("players":["Jeef#1496"],"observers":[],"computers":1})" "\n"
               R"({"file":"C:\\Replays\\alpha.w3g","error":"это не реплей Warcraft III"})" "\n");
     fs::remove(replays() / "Реплей.w3g");
+}
+
+// The screen's DPI as Wine takes it from the registry, for the programs started while this
+// lives; the prefix is set back to its default after.
+class ScreenDpi {
+public:
+    ScreenDpi(std::map<std::string, std::string> env, int dpi) : env_(std::move(env)) {
+        runCommand({"wine", "reg", "add", desktopKey, "/v", "LogPixels", "/t", "REG_DWORD", "/d",
+                    std::to_string(dpi), "/f"},
+                   env_);
+    }
+    ~ScreenDpi() {
+        runCommand({"wine", "reg", "delete", desktopKey, "/v", "LogPixels", "/f"}, env_);
+    }
+    ScreenDpi(const ScreenDpi&) = delete;
+    ScreenDpi& operator=(const ScreenDpi&) = delete;
+
+private:
+    static constexpr const char* desktopKey = R"(HKCU\Control Panel\Desktop)";
+    std::map<std::string, std::string> env_;
+};
+
+// Down a column of a window, the lengths of the runs of pixels that are not white: a dark
+// pixel anywhere across the column's width counts for its line.
+std::vector<int> inkRunsDown(const Desktop& desktop, const std::string& window, int left, int top,
+                             int width, int height) {
+    const std::string geometry = std::to_string(width) + "x" + std::to_string(height) + "+" +
+                                 std::to_string(left) + "+" + std::to_string(top);
+    const CommandResult grey =
+        runCommand({"import", "-window", window, "-crop", geometry, "+repage", "-colorspace",
+                    "gray", "-depth", "8", "gray:-"},
+                   desktop.environment());
+    std::vector<int> runs;
+    bool inRun = false;
+    for (int line = 0; line < height && (line + 1) * width <= int(grey.output.size()); ++line) {
+        const auto begin = grey.output.begin() + line * width;
+        const bool ink =
+            std::any_of(begin, begin + width, [](char pixel) { return std::uint8_t(pixel) < 250; });
+        if (ink && !inRun) runs.push_back(0);
+        if (ink) ++runs.back();
+        inRun = ink;
+    }
+    return runs;
+}
+
+// At 144 DPI the rows are half as tall again, and so are the files' pictures: each keeps the
+// room above and below it that it has at 96 DPI (a picture of 12 in a row of 13), where one of
+// 16 would fill its row and touch the next row's.
+TEST_F(WineEndToEnd, AtOneAndAHalfTimesTheDpiTheFilePicturesKeepToTheirRows) {
+    const ScreenDpi largerScreen(wineEnvironment(), 144);
+    const std::string window = startAndWaitForMainWindow();
+    // The picture column of the file list (the design's 140, 68 in the window, at 1.5 times):
+    // the list's edge, the row's margin, then the pictures of alpha.w3g and beta.w3g.
+    const auto pictures = [&] { return inkRunsDown(desktop(), window, 219, 104, 12, 60); };
+    EXPECT_TRUE(eventually([&] { return pictures().size() == 2; }))
+        << "the two files' pictures do not stand apart";
+    desktop().screenshot(QUILLFEN_WINE_PREFIX "/../main-window-144dpi.png");
+    const int rowHeight = 20;  // 13 at 1.5 times
+    for (const int height : pictures()) EXPECT_LT(height, rowHeight - 2);
 }

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "tests/e2e/WineEnvironment.h"
 #include "tests/support/FakeHost.h"
 
 namespace fs = std::filesystem;
@@ -12,18 +13,7 @@ namespace {
 
 const fs::path prefix = QUILLFEN_WINE_PREFIX;
 
-// No Mono or Gecko to offer, and no menu entries written into the home folder. A UTF-8
-// locale: Wine gives X the windows' titles in the locale's encoding, and xdotool finds a
-// Cyrillic title only where it could be written.
-std::map<std::string, std::string> prefixEnvironment() {
-    return {{"WINEPREFIX", prefix.string()},
-            {"LANG", "C.UTF-8"},
-            {"WINEARCH", "win32"},
-            {"WINEDEBUG", "-all"},
-            {"WINEDLLOVERRIDES", "mscoree,mshtml=;winemenubuilder.exe=d"},
-            {"HOME", prefix.parent_path().string()},
-            {"PATH", getenv("PATH")}};
-}
+std::map<std::string, std::string> prefixEnvironment() { return winePrefixEnvironment(prefix); }
 
 void appendUtf8(std::string& text, char32_t code) {
     if (code < 0x80) {

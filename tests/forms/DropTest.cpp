@@ -33,13 +33,7 @@ protected:
         return paths;
     }
 
-    std::vector<std::string> copied() const {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(gameReplays()))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> copied() const { return host.gameReplayNames(); }
 
     testing_support::TempFolder outside;
     const Box copyRefused = message("Файл не скопированы");

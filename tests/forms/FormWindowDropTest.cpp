@@ -3,7 +3,6 @@
 // the drop copies the replays, and a failure shows the refusal once.
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QDropEvent>
 #include <QMessageBox>
@@ -12,19 +11,20 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
-#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "forms/Unit1.h"
 #include "forms/Unit2.h"
+#include "tests/controls/MessageBoxWatch.h"
 #include "tests/controls/WidgetLookup.h"
 #include "tests/support/FakeHost.h"
 #include "tests/support/FakeToolkit.h"
 
 namespace fs = std::filesystem;
 using testing_support::findView;
+using testing_support::MessageBoxWatch;
 using testing_support::readFile;
 using testing_support::writeFile;
 
@@ -33,11 +33,6 @@ namespace {
 class FormWindowDrop : public testing::Test {
 protected:
     FormWindowDrop() {
-        writeFile(replays() / "alpha.w3g", "alpha replay");
-        writeFile(replays() / "beta.w3g", "beta replay");
-        writeFile(replays() / "notes.txt", "not a replay");
-        fs::create_directories(gameReplays());
-        host.install(replays());
         application->CreateForm(Form1);
         application->CreateForm(Form2);
         Form1->Show();
@@ -49,8 +44,8 @@ protected:
         Form2 = nullptr;
     }
 
-    fs::path replays() const { return host.driveC() / "Replays"; }
-    fs::path gameReplays() const { return host.driveC() / "Games" / "Warcraft III" / "Replay"; }
+    fs::path replays() const { return host.replays(); }
+    fs::path gameReplays() const { return host.gameReplays(); }
 
     std::unique_ptr<QMimeData> filesOf(const std::vector<std::string>& names) const {
         QList<QUrl> urls;
@@ -81,32 +76,19 @@ protected:
         QApplication::processEvents();
     }
 
-    std::vector<std::string> copied() const {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(gameReplays()))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> copied() const { return host.gameReplayNames(); }
 
-    testing_support::FakeHost host;
+    testing_support::ReplaysHost host;
     testing_support::ScopedApplication application;
 };
 
 // The text of each box shown while `run` runs, each closed with its OK button.
 std::vector<QString> boxesShownDuring(const std::function<void()>& run) {
     std::vector<QString> texts;
-    QTimer poll;
-    poll.setInterval(5);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            auto* box = qobject_cast<QMessageBox*>(window);
-            if (box == nullptr || !box->isVisible()) continue;
-            texts.push_back(box->text());
-            QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
-        }
+    const MessageBoxWatch watch([&](QMessageBox& box) {
+        texts.push_back(box.text());
+        return true;
     });
-    poll.start();
     run();
     QTest::qWait(50);
     return texts;

@@ -2,17 +2,9 @@
 
 #include <algorithm>
 
-namespace fs = std::filesystem;
-
 namespace testing_support {
 
 FormsTest::FormsTest() {
-    writeFile(replays() / "alpha.w3g", "alpha replay");
-    writeFile(replays() / "beta.w3g", "beta replay");
-    writeFile(replays() / "notes.txt", "not a replay");
-    fs::create_directories(gameReplays());
-    host.install(replays());
-
     application->CreateForm(Form1);
     application->CreateForm(Form2);
 }

@@ -24,10 +24,8 @@ protected:
     static Box message(std::string text) { return {false, "Quillfen", std::move(text)}; }
     static Box error(std::string text) { return {true, "Quillfen", std::move(text)}; }
 
-    std::filesystem::path replays() const { return host.driveC() / "Replays"; }
-    std::filesystem::path gameReplays() const {
-        return host.driveC() / "Games" / "Warcraft III" / "Replay";
-    }
+    std::filesystem::path replays() const { return host.replays(); }
+    std::filesystem::path gameReplays() const { return host.gameReplays(); }
     std::filesystem::path settingsFile() const {
         return host.driveC() / "windows" / "quillfen.ini";
     }
@@ -36,7 +34,7 @@ protected:
     // Selects a file in the main window's list as a click does.
     void selectFile(const std::string& name);
 
-    FakeHost host;
+    ReplaysHost host;
     FakeToolkit toolkit;
     ScopedApplication application;
 };

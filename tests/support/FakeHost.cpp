@@ -1,5 +1,6 @@
 #include "tests/support/FakeHost.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <random>
@@ -111,6 +112,22 @@ sys::HostEnvironment FakeHost::environment() const {
     environment.xdgConfigHome = (home() / ".config").string();
     environment.workingFolder = driveC().string();
     return environment;
+}
+
+ReplaysHost::ReplaysHost() {
+    writeFile(replays() / "alpha.w3g", "alpha replay");
+    writeFile(replays() / "beta.w3g", "beta replay");
+    writeFile(replays() / "notes.txt", "not a replay");
+    fs::create_directories(gameReplays());
+    install(replays());
+}
+
+std::vector<std::string> ReplaysHost::gameReplayNames() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(gameReplays()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 }  // namespace testing_support

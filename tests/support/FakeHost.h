@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/system/Host.h"
 
@@ -61,6 +62,20 @@ private:
 #ifdef _WIN32
     std::map<char, std::filesystem::path> driveTargets_;
 #endif
+};
+
+// A fake host whose drive C: holds a folder of replays (alpha.w3g, beta.w3g, notes.txt) and the
+// game's replay folder, spelt "Replay"; installed with the replays folder as working folder.
+class ReplaysHost : public FakeHost {
+public:
+    ReplaysHost();
+
+    std::filesystem::path replays() const { return driveC() / "Replays"; }
+    std::filesystem::path gameReplays() const {
+        return driveC() / "Games" / "Warcraft III" / "Replay";
+    }
+    // The names in the game's replay folder, sorted.
+    std::vector<std::string> gameReplayNames() const;
 };
 
 }  // namespace testing_support

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -60,6 +61,18 @@ public:
         }
         return run;
     }
+    // No time passes by itself: runDue() is the delays' passing.
+    void runLater(std::chrono::milliseconds delay, std::function<void()> task) override {
+        later.push_back({delay, std::move(task)});
+    }
+    // Runs the tasks waiting for a delay, as the event loop does when their time has come; the
+    // ones they ask for in turn wait for the next call. The number of tasks run.
+    int runDue() {
+        std::vector<Later> due = std::move(later);
+        later.clear();
+        for (Later& task : due) Application->HandleEvent(task.task);
+        return static_cast<int>(due.size());
+    }
     void showMessage(const std::string& caption, const std::string& text) override {
         boxes.push_back({false, caption, text});
     }
@@ -82,12 +95,18 @@ public:
         return true;
     }
 
+    struct Later {
+        std::chrono::milliseconds delay;
+        std::function<void()> task;
+    };
+
     std::function<void()> whileRunning;
     std::function<void(TForm&)> whileModal;
 
     std::vector<TForm*> shown, hidden, shownModally, endedModal, destroyed, prepared;
     std::vector<Box> boxes;
     std::map<WaitHandle, std::function<void()>> watched;
+    std::vector<Later> later;
     int eventLoopRuns = 0;
     int quitRequests = 0;
 

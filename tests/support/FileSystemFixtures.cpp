@@ -56,6 +56,12 @@ Tmpfs::~Tmpfs() {
     if (mounted()) ::umount2(folder_.c_str(), MNT_DETACH);
 }
 
+bool Tmpfs::unmount() {
+    if (!mounted() || ::umount2(folder_.c_str(), MNT_DETACH) != 0) return false;
+    failure_ = "unmounted";
+    return true;
+}
+
 bool Tmpfs::remountReadOnly() const {
     return ::mount("tmpfs", folder_.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
 }

@@ -25,6 +25,8 @@ public:
     const std::string& failure() const { return failure_; }
 
     bool remountReadOnly() const;
+    // As a removable drive's is when it is taken out: at once, though files there are open.
+    bool unmount();
     // Throws std::system_error when the file system cannot be asked.
     std::uint64_t freeBlocks() const;
 

@@ -80,9 +80,67 @@ protected:
         return copyHostFile(sourceFile, targetFile, GetParam());
     }
 
+    fs::path numberedTarget(int attempt) const { return to() / ("game" + std::to_string(attempt)); }
+
+    // Copies source() to numberedTarget(n) for each attempt n from 1 while a second process does
+    // `rival(n)` at a moment that varies with n, from the start of the copy to `reachPercent`
+    // percent of one copy's length; then `check(n, ourError, whatTheRivalReturned)`.
+    void raceCopies(int attempts, int reachPercent, const std::function<bool(int)>& rival,
+                    const std::function<void(int, std::error_code, bool)>& check) const;
+
     TempFolder temp_;
     const std::string content_ = patterned(3 << 20);
 };
+
+void HostCopyTest::raceCopies(int attempts, int reachPercent, const std::function<bool(int)>& rival,
+                              const std::function<void(int, std::error_code, bool)>& check) const {
+    struct Shared {
+        std::atomic<int> attempt{0};
+        std::atomic<int> done{0};
+        std::atomic<bool> rivalReturned{false};
+    };
+    void* memory =
+        ::mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(memory, MAP_FAILED);
+    auto* shared = new (memory) Shared;
+    std::chrono::steady_clock::duration copyTime{};
+    for (int warmUp = 0; warmUp < 2; ++warmUp) {
+        const auto started = std::chrono::steady_clock::now();
+        ASSERT_FALSE(copy(source(), numberedTarget(0)));
+        copyTime = std::chrono::steady_clock::now() - started;
+        fs::remove(numberedTarget(0));
+    }
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        for (int seen = 0;;) {
+            const int attempt = shared->attempt.load();
+            if (attempt < 0) ::_exit(0);
+            if (attempt == seen) continue;
+            std::this_thread::sleep_for(copyTime * (attempt * 7919 % 100) * reachPercent / 10000);
+            shared->rivalReturned.store(rival(attempt));
+            shared->done.store(attempt);
+            seen = attempt;
+        }
+    }
+    const struct Reaper {
+        pid_t child;
+        ~Reaper() {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+        }
+    } reaper{child};
+
+    for (int attempt = 1; attempt <= attempts && !HasFatalFailure(); ++attempt) {
+        shared->attempt.store(attempt);
+        const std::error_code error = copy(source(), numberedTarget(attempt));
+        while (shared->done.load() != attempt) std::this_thread::yield();
+        check(attempt, error, shared->rivalReturned.load());
+    }
+    shared->attempt.store(-1);
+}
 
 INSTANTIATE_TEST_SUITE_P(BothTemporaryFiles, HostCopyTest,
                          testing::Values(TemporaryFile::Anonymous, TemporaryFile::Named),
@@ -247,71 +305,29 @@ TEST_P(HostCopyTest, NamesThatOnlyLookAlikeAreDifferent) {
 // A second process links its own file to each target name while the copy runs. Whoever comes
 // second must fail: the target is either that process's file untouched or the copy whole.
 TEST_P(HostCopyTest, NeverOverwritesAFileCreatedWhileItCopies) {
-    struct Shared {
-        std::atomic<int> attempt{0};
-        std::atomic<int> done{0};
-        std::atomic<bool> theyLinked{false};
-    };
-    void* memory =
-        ::mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-    ASSERT_NE(memory, MAP_FAILED);
-    auto* shared = new (memory) Shared;
     const fs::path theirs = temp_.path() / "theirs.w3g";
     writeFile(theirs, "theirs");
     writeFile(source(), patterned(256 << 10));
-    const auto targetOf = [&](int attempt) { return to() / ("game" + std::to_string(attempt)); };
-    std::chrono::steady_clock::duration copyTime{};
-    for (int warmUp = 0; warmUp < 2; ++warmUp) {
-        const auto started = std::chrono::steady_clock::now();
-        ASSERT_FALSE(copy(source(), targetOf(0)));
-        copyTime = std::chrono::steady_clock::now() - started;
-        fs::remove(targetOf(0));
-    }
-
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        for (int seen = 0;;) {
-            const int attempt = shared->attempt.load();
-            if (attempt < 0) ::_exit(0);
-            if (attempt == seen) continue;
-            // Spread the links over the whole length of a copy, and a little after.
-            std::this_thread::sleep_for(copyTime * (attempt * 7919 % 100) / 80);
-            shared->theyLinked.store(::link(theirs.c_str(), targetOf(attempt).c_str()) == 0);
-            shared->done.store(attempt);
-            seen = attempt;
-        }
-    }
-    const struct Reaper {
-        pid_t child;
-        ~Reaper() {
-            ::kill(child, SIGKILL);
-            ::waitpid(child, nullptr, 0);
-        }
-    } reaper{child};
-
     constexpr int attempts = 200;
     int ours = 0;
     const ino_t theirInode = statusOf(theirs).st_ino;
     const std::string content = readFile(source());
-    for (int attempt = 1; attempt <= attempts; ++attempt) {
-        shared->attempt.store(attempt);
-        const std::error_code error = copy(source(), targetOf(attempt));
-        while (shared->done.load() != attempt) std::this_thread::yield();
-
-        const bool isTheirs = statusOf(targetOf(attempt)).st_ino == theirInode;
-        if (shared->theyLinked.load()) {
-            ASSERT_EQ(error, std::errc::file_exists) << attempt << ": " << error.message();
-            ASSERT_TRUE(isTheirs) << attempt;
-        } else {
-            ++ours;
-            ASSERT_FALSE(error) << attempt << ": " << error.message();
-            ASSERT_FALSE(isTheirs) << attempt;
-            ASSERT_EQ(readFile(targetOf(attempt)), content) << attempt;
-        }
-    }
-    shared->attempt.store(-1);
+    // The links spread over the whole length of a copy, and a little after.
+    ASSERT_NO_FATAL_FAILURE(raceCopies(
+        attempts, 125,
+        [&](int attempt) { return ::link(theirs.c_str(), numberedTarget(attempt).c_str()) == 0; },
+        [&](int attempt, std::error_code error, bool theyLinked) {
+            const bool isTheirs = statusOf(numberedTarget(attempt)).st_ino == theirInode;
+            if (theyLinked) {
+                ASSERT_EQ(error, std::errc::file_exists) << attempt << ": " << error.message();
+                ASSERT_TRUE(isTheirs) << attempt;
+            } else {
+                ++ours;
+                ASSERT_FALSE(error) << attempt << ": " << error.message();
+                ASSERT_FALSE(isTheirs) << attempt;
+                ASSERT_EQ(readFile(numberedTarget(attempt)), content) << attempt;
+            }
+        }));
 
     EXPECT_EQ(readFile(theirs), "theirs");
     EXPECT_EQ(namesIn(to()).size(), std::size_t{attempts});
@@ -322,61 +338,19 @@ TEST_P(HostCopyTest, NeverOverwritesAFileCreatedWhileItCopies) {
 // spread over the length of the copy. Windows would see the two as one file: they never both
 // land, and each copy that reports success has its file there.
 TEST_P(HostCopyTest, TwoCopiesUnderNamesDifferingOnlyInCaseNeverBothLand) {
-    struct Shared {
-        std::atomic<int> attempt{0};
-        std::atomic<int> done{0};
-        std::atomic<bool> theyCopied{false};
-    };
-    void* memory =
-        ::mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-    ASSERT_NE(memory, MAP_FAILED);
-    auto* shared = new (memory) Shared;
     writeFile(source(), patterned(256 << 10));
-    const auto ourName = [&](int attempt) { return to() / ("game" + std::to_string(attempt)); };
     const auto theirName = [&](int attempt) { return to() / ("GAME" + std::to_string(attempt)); };
-    std::chrono::steady_clock::duration copyTime{};
-    for (int warmUp = 0; warmUp < 2; ++warmUp) {
-        const auto started = std::chrono::steady_clock::now();
-        ASSERT_FALSE(copy(source(), ourName(0)));
-        copyTime = std::chrono::steady_clock::now() - started;
-        fs::remove(ourName(0));
-    }
-
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        for (int seen = 0;;) {
-            const int attempt = shared->attempt.load();
-            if (attempt < 0) ::_exit(0);
-            if (attempt == seen) continue;
-            std::this_thread::sleep_for(copyTime * (attempt * 7919 % 100) / 100);
-            shared->theyCopied.store(!copy(source(), theirName(attempt)));
-            shared->done.store(attempt);
-            seen = attempt;
-        }
-    }
-    const struct Reaper {
-        pid_t child;
-        ~Reaper() {
-            ::kill(child, SIGKILL);
-            ::waitpid(child, nullptr, 0);
-        }
-    } reaper{child};
-
     constexpr int attempts = 200;
     int neither = 0;
-    for (int attempt = 1; attempt <= attempts; ++attempt) {
-        shared->attempt.store(attempt);
-        const bool weCopied = !copy(source(), ourName(attempt));
-        while (shared->done.load() != attempt) std::this_thread::yield();
-
-        ASSERT_EQ(fs::exists(ourName(attempt)), weCopied) << attempt;
-        ASSERT_EQ(fs::exists(theirName(attempt)), shared->theyCopied.load()) << attempt;
-        ASSERT_FALSE(weCopied && shared->theyCopied.load()) << attempt << ": both landed";
-        if (!weCopied && !shared->theyCopied.load()) ++neither;
-    }
-    shared->attempt.store(-1);
+    ASSERT_NO_FATAL_FAILURE(raceCopies(
+        attempts, 100, [&](int attempt) { return !copy(source(), theirName(attempt)); },
+        [&](int attempt, std::error_code error, bool theyCopied) {
+            const bool weCopied = !error;
+            ASSERT_EQ(fs::exists(numberedTarget(attempt)), weCopied) << attempt;
+            ASSERT_EQ(fs::exists(theirName(attempt)), theyCopied) << attempt;
+            ASSERT_FALSE(weCopied && theyCopied) << attempt << ": both landed";
+            if (!weCopied && !theyCopied) ++neither;
+        }));
     std::cout << "attempts in which each saw the other: " << neither << " of " << attempts << "\n";
 }
 

@@ -4,6 +4,8 @@
 
 #include <QPainter>
 #include <QSize>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
 
 #include "platform/controls/qt/QtFonts.h"
 #include "platform/controls/qt/QtStyling.h"
@@ -112,4 +114,16 @@ void SpeedButtonView::changed(ControlChange change) {
         applyBounds(*this, button_);
     }
     setText(QString::fromStdString(button_.Caption()));
+    setToolTip(QString::fromStdString(button_.Hint()));
+    update();
+}
+
+// The caption is drawn from its markup, which underlines the access key while Alt is held;
+// the button's own text stays the plain caption, so that Qt makes no shortcut of it.
+void SpeedButtonView::paintEvent(QPaintEvent* /*event*/) {
+    QStylePainter painter(this);
+    QStyleOptionToolButton option;
+    initStyleOption(&option);
+    option.text = QString::fromStdString(button_.CaptionMarkup());
+    painter.drawComplexControl(QStyle::CC_ToolButton, option);
 }

@@ -66,6 +66,9 @@ public:
 
     void changed(ControlChange change) override;
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     TSpeedButton& button_;
 };

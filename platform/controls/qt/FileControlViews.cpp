@@ -32,15 +32,7 @@ QString plainTooltip(const std::string& text) {
 }
 
 const QIcon& pictureOf(RowPicture picture) {
-    switch (picture) {
-        case RowPicture::ClosedFolder:
-            return folderIcon(false);
-        case RowPicture::OpenFolder:
-            return folderIcon(true);
-        case RowPicture::File:
-            break;
-    }
-    return fileIcon();
+    return picture == RowPicture::File ? fileIcon() : folderIcon(picture == RowPicture::OpenFolder);
 }
 
 // A list control's rows, asked for where the control keeps them: a folder of 100,000 files is

@@ -3,7 +3,7 @@
 #include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QDropEvent>
-#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QScreen>
 #include <QShortcut>
@@ -21,19 +21,8 @@
 
 namespace {
 
-// Where no window manager manages the window, nothing ever reports it as activated, so its
-// first showing counts as its activation once this time has passed.
-constexpr int activationFallbackMs = 300;
-
-// Under a window manager the activation waits for the focus, which may come late or never
-// (focus-stealing prevention, the user switched away, the window is minimised). Qt's
-// offscreen platform has none, and an X server without one never frames the window.
-bool managedByWindowManager(const QWidget& window) {
-    const QString platform = QGuiApplication::platformName();
-    if (platform == "offscreen" || platform == "minimal") return false;
-    if (platform == "xcb") return window.frameGeometry() != window.geometry();
-    return true;
-}
+// How long a window manager may take to frame a new window before it is centred again.
+constexpr int frameWaitMs = 300;
 
 // Builds the widgets of a form's controls into the form's window, each inside the widget of
 // its parent control, and knows afterwards which widget shows which control.
@@ -62,12 +51,12 @@ public:
         recordPlaced(files, createFileListView(files, parent_));
     }
 
-    // The widgets that take the focus by Tab, in the controls' tab order: each windowed
-    // control's own controls follow it, ordered by TabOrder and then by creation.
-    std::vector<QWidget*> tabOrder(const TWinControl& root) const {
-        std::vector<QWidget*> order;
-        appendTabOrder(root, order);
-        return order;
+    // The widget that takes the focus for a control, or null when it takes none.
+    QWidget* focusTarget(const TControl& control) const {
+        const auto found = widgets_.find(&control);
+        if (found == widgets_.end()) return nullptr;
+        QWidget* target = found->second->focusProxy() ? found->second->focusProxy() : found->second;
+        return (target->focusPolicy() & Qt::TabFocus) != 0 ? target : nullptr;
     }
 
 private:
@@ -81,27 +70,6 @@ private:
     void recordPlaced(const TControl& control, QWidget* widget) {
         applyBounds(*widget, control);
         record(control, widget);
-    }
-
-    void appendTabOrder(const TWinControl& parent, std::vector<QWidget*>& order) const {
-        std::vector<const TWinControl*> windowed;
-        for (const TControl* child : parent.Controls()) {
-            if (const auto* control = dynamic_cast<const TWinControl*>(child))
-                windowed.push_back(control);
-        }
-        std::stable_sort(windowed.begin(), windowed.end(),
-                         [](auto* a, auto* b) { return a->TabOrder() < b->TabOrder(); });
-        for (const TWinControl* control : windowed) {
-            if (QWidget* widget = focusTarget(*control)) order.push_back(widget);
-            appendTabOrder(*control, order);
-        }
-    }
-
-    QWidget* focusTarget(const TControl& control) const {
-        const auto found = widgets_.find(&control);
-        if (found == widgets_.end()) return nullptr;
-        QWidget* target = found->second->focusProxy() ? found->second->focusProxy() : found->second;
-        return (target->focusPolicy() & Qt::TabFocus) != 0 ? target : nullptr;
     }
 
     QWidget* parent_;
@@ -135,9 +103,15 @@ FormWindow::FormWindow(TForm& form) : form_(form) {
     changed(ControlChange::Appearance);
     WidgetBuilder builder(this);
     form_.Accept(builder);
-    const std::vector<QWidget*> order = builder.tabOrder(form_);
-    for (std::size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
-    if (!order.empty()) firstInTabOrder_ = order.front();
+    for (const TControl* stop : form_.TabStops()) {
+        QWidget* target = builder.focusTarget(*stop);
+        if (target == nullptr) continue;
+        focusTargets_[stop] = target;
+        if (firstInTabOrder_ == nullptr) firstInTabOrder_ = target;
+    }
+    // Alt and Escape are the form's whichever of its widgets has the focus.
+    installEventFilter(this);
+    for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
     connect(new QShortcut(Qt::Key_F5, this), &QShortcut::activated, this,
             [this] { guardEvent([this] { rereadFileControls(form_); }); });
     form_.SetView(this);
@@ -157,9 +131,8 @@ void FormWindow::present() {
     placeForFirstShow();
     show();
     activateWindow();
-    QTimer::singleShot(activationFallbackMs, this, [this] {
+    QTimer::singleShot(frameWaitMs, this, [this] {
         if (centring_) centring_->centreIfFramed();
-        if (isVisible() && !managedByWindowManager(*this)) activate();
     });
 }
 
@@ -219,10 +192,74 @@ bool FrameCentring::eventFilter(QObject* /*watched*/, QEvent* event) {
     return false;
 }
 
+// The window counts as activated once it has the focus, or once it shows other than
+// minimised: a window manager may never give a new window the focus (as some Wayland
+// compositors don't), and the program must not wait for the player's click to be ready.
 bool FormWindow::event(QEvent* event) {
     const bool handled = QWidget::event(event);
-    if (event->type() == QEvent::WindowActivate) activate();
+    switch (event->type()) {
+        case QEvent::WindowActivate:
+            activate();
+            break;
+        case QEvent::Show:
+        case QEvent::WindowStateChange:
+            activateOnceShownNormally();
+            break;
+        case QEvent::WindowDeactivate:
+            guardEvent([this] { form_.ShowAccessKeys(false); });
+            break;
+        default:
+            break;
+    }
     return handled;
+}
+
+// After the showing has finished, so that its handler finds the window up.
+void FormWindow::activateOnceShownNormally() {
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible() && !isMinimized()) activate();
+    });
+}
+
+// Tab and Shift+Tab follow the form's tab order round the window.
+bool FormWindow::focusNextPrevChild(bool next) {
+    const TControl* from = nullptr;
+    for (const auto& [control, target] : focusTargets_) {
+        if (target == focusWidget() || target->isAncestorOf(focusWidget())) from = control;
+    }
+    const TControl* to = form_.NextTabStop(from, next);
+    const auto found = focusTargets_.find(to);
+    if (found == focusTargets_.end()) return false;
+    found->second->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
+bool FormWindow::eventFilter(QObject* /*watched*/, QEvent* event) {
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
+    return formKey(*static_cast<QKeyEvent*>(event));
+}
+
+// Holding Alt shows the access keys, Alt with a letter clicks its button, Escape is the
+// form's; true when the key was taken. A key press of Alt with a letter may bring no text,
+// and then the key's own letter stands for it.
+bool FormWindow::formKey(const QKeyEvent& key) {
+    bool taken = false;
+    if (key.key() == Qt::Key_Alt) {
+        const bool held = key.type() == QEvent::KeyPress;
+        guardEvent([&] { form_.ShowAccessKeys(held); });
+        return false;
+    }
+    if (key.type() != QEvent::KeyPress) return false;
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    if (modifiers == Qt::AltModifier) {
+        QString character = key.text();
+        if (character.isEmpty() && key.key() < 0x10000) character = QChar(key.key());
+        if (character.isEmpty()) return false;
+        guardEvent([&] { taken = form_.AccessKey(character.toStdString()); });
+    } else if (modifiers == Qt::NoModifier && key.key() == Qt::Key_Escape) {
+        guardEvent([&] { taken = form_.Escape(); });
+    }
+    return taken;
 }
 
 // The model decides whether the window goes: it hides it itself when OnClose let it close.

@@ -3,9 +3,11 @@
 #include <QPointer>
 #include <QWidget>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class QAccessibleInterface;
+class QKeyEvent;
 
 #include "platform/controls/Forms.h"
 
@@ -44,8 +46,11 @@ public:
     // What the window is to assistive technology: the main form a window, any other a dialog.
     bool isMainWindow() const;
 
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 protected:
     bool event(QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -54,8 +59,12 @@ private:
     void acceptFileDrops();
     void placeForFirstShow();
     void activate();
+    void activateOnceShownNormally();
+    bool formKey(const QKeyEvent& key);
 
     TForm& form_;
+    // The widget each of the form's tab stops takes the focus with.
+    std::unordered_map<const TControl*, QWidget*> focusTargets_;
     QWidget* firstInTabOrder_ = nullptr;
     std::vector<std::string> draggedFiles_;  // of the drag over the window
     bool shownBefore_ = false;

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -92,10 +93,11 @@ public:
         windows_.erase(&form);
     }
 
-    // The chooser built when it is asked for opens in 4.9 ms against a bare QDialog's 2.0 ms
-    // (quillfen_window_bench, "folder chooser opening"), over its goal of 1.3 times: it is
-    // built, and painted once, in the moment after the main window appears, which belongs to
-    // the start. Forms go one at a time, each in its own turn of the event loop.
+    // The chooser built when it is asked for opens in 4.9 ms against a bare QDialog's 1.9 ms,
+    // built ahead but not painted in 2.9 ms, built and painted ahead in 2.25 ms
+    // (quillfen_window_probe chooser 10 / dialog; the goal is 1.3 times the dialog). So it is
+    // built and painted in the moment after the main window appears, which belongs to the
+    // start. Forms go one at a time, each in its own turn of the event loop.
     void prepareForm(TForm& form) override {
         toPrepare_.push_back(&form);
         if (toPrepare_.size() == 1) prepareNextLater(preparationDelayMs);
@@ -124,6 +126,10 @@ public:
                 guardEvent(task);
             },
             Qt::QueuedConnection);
+    }
+
+    void runLater(std::chrono::milliseconds delay, std::function<void()> task) override {
+        QTimer::singleShot(delay, &postedTasks_, [task = std::move(task)] { guardEvent(task); });
     }
 
     void showMessage(const std::string& caption, const std::string& text) override {

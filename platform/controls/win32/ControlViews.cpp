@@ -144,7 +144,24 @@ std::optional<LRESULT> EditView::notified(UINT message, WPARAM wParam, LPARAM /*
 SpeedButtonView::SpeedButtonView(TSpeedButton& button, HWND parent)
     : WindowView(button), button_(button) {
     create(speedButtonClass, 0, 0, parent);
+    addTooltip();
     changed(ControlChange::Appearance);
+}
+
+SpeedButtonView::~SpeedButtonView() { DestroyWindow(tooltip_); }
+
+// The tooltip names the button's keys; it asks the button for its text each time it shows.
+void SpeedButtonView::addTooltip() {
+    tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                               WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, 0, 0, 0, 0, handle(),
+                               nullptr, GetModuleHandleW(nullptr), nullptr);
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof(tool);
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = handle();
+    tool.uId = reinterpret_cast<UINT_PTR>(handle());
+    tool.lpszText = LPSTR_TEXTCALLBACKW;
+    SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
 void SpeedButtonView::changed(ControlChange /*change*/) {
@@ -179,6 +196,11 @@ LRESULT SpeedButtonView::received(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_CAPTURECHANGED:
             pressed_ = false;
             setLook(hot_, false);
+            return 0;
+        case WM_NOTIFY:
+            if (reinterpret_cast<const NMHDR*>(lParam)->code != TTN_GETDISPINFOW) return 0;
+            tooltipText_ = sys::toWide(button_.Hint());
+            reinterpret_cast<NMTTDISPINFOW*>(lParam)->lpszText = tooltipText_.data();
             return 0;
         case BM_CLICK:  // a screen reader's press
             guardEvent([this] { button_.Click(); });
@@ -234,9 +256,10 @@ void SpeedButtonView::paint() {
     const HGDIOBJ previous = SelectObject(context, fontFor(button_.Font()));
     SetBkMode(context, TRANSPARENT);
     SetTextColor(context, GetSysColor(COLOR_BTNTEXT));
-    const std::wstring caption = sys::toWide(button_.Caption());
+    // The markup underlines the access key while Alt is held.
+    const std::wstring caption = sys::toWide(button_.CaptionMarkup());
     DrawTextW(context, caption.c_str(), static_cast<int>(caption.size()), &area,
-              DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+              DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     SelectObject(context, previous);
     EndPaint(handle(), &paintInfo);
 }

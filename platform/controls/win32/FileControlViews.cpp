@@ -17,8 +17,8 @@ constexpr int rowMargin = 2;
 constexpr int driveRowHeight = 16;
 constexpr int visibleDriveRows = 8;
 
-// The pictures come in 16 pixels, and in 12 for shorter rows.
-int iconSideFor(int rowHeight) { return scaled(rowHeight < 16 ? 12 : 16); }
+// The pictures come in 16 design pixels, and in 12 for rows shorter than 16, at any DPI.
+int iconSideFor(int rowHeight) { return scaled(rowHeight < scaled(16) ? 12 : 16); }
 
 // Where a row's name starts: after its indent, its picture and a margin.
 int textLeftOf(int rowHeight, int indent) {
@@ -47,15 +47,8 @@ void drawRow(const DRAWITEMSTRUCT& item, TColor background, HICON icon, const st
 }
 
 HICON pictureOf(const ListRow& row) {
-    switch (row.picture) {
-        case RowPicture::ClosedFolder:
-            return folderIcon(false);
-        case RowPicture::OpenFolder:
-            return folderIcon(true);
-        case RowPicture::File:
-            break;
-    }
-    return fileIcon(sys::toWide(row.text));
+    return row.picture == RowPicture::File ? fileIcon(sys::toWide(row.text))
+                                           : folderIcon(row.picture == RowPicture::OpenFolder);
 }
 
 std::optional<ListKey> listKeyOf(WPARAM key) {
@@ -91,11 +84,10 @@ public:
         changed(ControlChange::Appearance);
         changed(ControlChange::Contents);
         SetWindowSubclass(handle(), input, 0, reinterpret_cast<DWORD_PTR>(this));
-        addTooltip();
     }
     ~ListView() override {
         RemoveWindowSubclass(handle(), input, 0);
-        DestroyWindow(tooltip_);
+        if (tooltip_ != nullptr) DestroyWindow(tooltip_);
     }
 
     void changed(ControlChange change) override {
@@ -140,7 +132,9 @@ private:
     }
 
     // A name the narrow list cuts shows whole in a tooltip, and a replay's details under its
-    // name; the tooltip asks the list for its text each time it shows.
+    // name; the tooltip asks the list for its text each time it shows. Its window is made when
+    // the pointer first comes over the list: made with the list, the two lists' tooltips took a
+    // tenth of the start-up under Wine (wine_startup_bench).
     void addTooltip() {
         tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
                                    WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, 0, 0, 0, 0, handle(),
@@ -162,8 +156,14 @@ private:
         return row < control_.RowCount() ? row : -1;
     }
 
-    // A new row under the pointer: the tooltip takes its text again.
-    void pointerMoved(LPARAM at) {
+    // A new row under the pointer: the tooltip takes its text again. The move that makes the
+    // tooltip is passed on to it, as its subclass of the list passes on the later ones.
+    void pointerMoved(WPARAM buttons, LPARAM at) {
+        if (tooltip_ == nullptr) {
+            addTooltip();
+            MSG move{handle(), WM_MOUSEMOVE, buttons, at, 0, {}};
+            SendMessageW(tooltip_, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&move));
+        }
         const int row = rowAt(at);
         if (row == hoveredRow_) return;
         hoveredRow_ = row;
@@ -216,14 +216,13 @@ private:
             case WM_LBUTTONDBLCLK: {
                 SetFocus(handle());
                 const int row = rowAt(lParam);
-                if (row >= 0 && message == WM_LBUTTONDOWN)
-                    guardEvent([&] { control_.Click(row); });
+                if (row >= 0 && message == WM_LBUTTONDOWN) guardEvent([&] { control_.Click(row); });
                 if (row >= 0 && message == WM_LBUTTONDBLCLK)
                     guardEvent([&] { control_.DoubleClick(row); });
                 return 0;
             }
             case WM_MOUSEMOVE:
-                pointerMoved(lParam);
+                pointerMoved(wParam, lParam);
                 return std::nullopt;
             case WM_NOTIFY:
                 if (reinterpret_cast<const NMHDR*>(lParam)->code != TTN_GETDISPINFOW)

@@ -143,6 +143,13 @@ void FormWindow::present() {
 
 void FormWindow::hide() { ShowWindow(handle(), SW_HIDE); }
 
+HWND FormWindow::windowOf(const TControl& control) const {
+    for (const auto& view : views_) {
+        if (&view->control() == &control) return view->handle();
+    }
+    return nullptr;
+}
+
 void FormWindow::placeForFirstShow() {
     RECT frame;
     GetWindowRect(handle(), &frame);
@@ -193,9 +200,11 @@ LRESULT FormWindow::received(UINT message, WPARAM wParam, LPARAM lParam) {
             if (wParam != FALSE) guardEvent([] { Application->Terminate(); });
             return 0;
         case WM_COMMAND:
-            // IDOK and IDCANCEL that Enter and Escape send a dialog: this window has no buttons.
-            if (lParam == 0) return 0;
-            break;
+            // IDOK and IDCANCEL that Enter and Escape send a dialog: Escape is the form's, and
+            // this window has no buttons.
+            if (lParam != 0) break;
+            if (LOWORD(wParam) == IDCANCEL) guardEvent([this] { form_.Escape(); });
+            return 0;
         default:
             break;
     }
@@ -208,6 +217,7 @@ LRESULT FormWindow::received(UINT message, WPARAM wParam, LPARAM lParam) {
 // the focused window.
 void FormWindow::activated(WPARAM state) {
     if (LOWORD(state) == WA_INACTIVE) {
+        guardEvent([this] { form_.ShowAccessKeys(false); });
         const HWND focus = GetFocus();
         if (focus != nullptr && IsChild(handle(), focus)) lastFocus_ = focus;
         return;

@@ -20,6 +20,9 @@ public:
     void present();
     void hide();
 
+    // The window that shows `control`, or null.
+    HWND windowOf(const TControl& control) const;
+
     void changed(ControlChange change) override;
     LRESULT received(UINT message, WPARAM wParam, LPARAM lParam) override;
 

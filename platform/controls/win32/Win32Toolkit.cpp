@@ -1,6 +1,7 @@
 #include "platform/controls/win32/Win32Toolkit.h"
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -118,6 +119,13 @@ public:
         PostMessageW(taskWindow_, taskPosted, 0, 0);
     }
 
+    // Each task has a timer of its own on the task window, whose messages every loop dispatches.
+    void runLater(std::chrono::milliseconds delay, std::function<void()> task) override {
+        const UINT_PTR timer = nextLaterTimer_++;
+        if (SetTimer(taskWindow_, timer, static_cast<UINT>(delay.count()), nullptr) != 0)
+            laterTasks_[timer] = std::move(task);
+    }
+
     void watchHandle(WaitHandle handle, std::function<void()> signalled) override {
         const auto waitable = reinterpret_cast<HANDLE>(handle);
         if (signalled)
@@ -175,7 +183,9 @@ private:
                     quitting_ = true;
                     break;
                 case Event::message:
-                    if (takenAsRereadKey(message) || takenAsDialogKey(message)) break;
+                    if (takenAsRereadKey(message) || takenAsFormKey(message) ||
+                        takenAsDialogKey(message))
+                        break;
                     TranslateMessage(&message);
                     DispatchMessageW(&message);
                     break;
@@ -227,6 +237,17 @@ private:
         }
     }
 
+    // False when `timer` is not a task's.
+    bool runLaterTask(UINT_PTR timer) {
+        const auto found = laterTasks_.find(timer);
+        if (found == laterTasks_.end()) return false;
+        KillTimer(taskWindow_, timer);
+        const std::function<void()> task = std::move(found->second);
+        laterTasks_.erase(found);
+        win32::guardEvent(task);
+        return true;
+    }
+
     void runPostedTask() {
         std::function<void()> task;
         {
@@ -251,6 +272,8 @@ private:
                 toolkit->pollWatched();
                 return 0;
             }
+            if (toolkit != nullptr && message == WM_TIMER && toolkit->runLaterTask(wParam))
+                return 0;
         } catch (...) {
             // Nothing may unwind into the system's frames.
         }
@@ -282,6 +305,47 @@ private:
                IsDialogMessageW(GetAncestor(message.hwnd, GA_ROOT), &message);
     }
 
+    // The keys the form decides: holding Alt shows the access keys and Alt with a letter
+    // clicks its button (Alt's release is taken too, which would otherwise put the window in
+    // the system menu's mode), Tab and Shift+Tab follow the form's tab order.
+    bool takenAsFormKey(const MSG& message) const {
+        TForm* form = formOf(message.hwnd);
+        if (form == nullptr) return false;
+        const bool alt = message.wParam == VK_MENU;
+        switch (message.message) {
+            case WM_SYSKEYDOWN:
+                if (alt) win32::guardEvent([form] { form->ShowAccessKeys(true); });
+                return alt;
+            case WM_SYSKEYUP:
+            case WM_KEYUP:
+                if (alt) win32::guardEvent([form] { form->ShowAccessKeys(false); });
+                return alt;
+            case WM_SYSCHAR: {
+                bool taken = false;
+                const std::string character =
+                    sys::toUtf8(std::wstring(1, static_cast<wchar_t>(message.wParam)));
+                win32::guardEvent([&] { taken = form->AccessKey(character); });
+                return taken;
+            }
+            case WM_KEYDOWN:
+                return message.wParam == VK_TAB && GetKeyState(VK_CONTROL) >= 0 &&
+                       tabbed(*form, message.hwnd, GetKeyState(VK_SHIFT) >= 0);
+            default:
+                return false;
+        }
+    }
+
+    bool tabbed(const TForm& form, HWND focus, bool forward) const {
+        const FormWindow* window = windowOf(form);
+        const win32::WindowView* view = win32::WindowView::of(focus);
+        const TControl* from = view != nullptr ? &view->control() : nullptr;
+        const TControl* to = form.NextTabStop(from, forward);
+        const HWND target = window != nullptr && to != nullptr ? window->windowOf(*to) : nullptr;
+        if (target == nullptr) return false;
+        SetFocus(target);
+        return true;
+    }
+
     // F5, as in the system's file windows: the form's lists read their folders again.
     bool takenAsRereadKey(const MSG& message) const {
         if (message.message != WM_KEYDOWN || message.wParam != VK_F5) return false;
@@ -309,6 +373,8 @@ private:
     std::map<const TForm*, std::unique_ptr<FormWindow>> windows_;
     std::vector<ModalRun*> modalRuns_;
     std::map<HANDLE, std::function<void()>> watched_;
+    std::map<UINT_PTR, std::function<void()>> laterTasks_;
+    UINT_PTR nextLaterTimer_ = watchPollTimer + 1;
     HWND taskWindow_ = nullptr;
     std::mutex tasksMutex_;
     std::vector<std::function<void()>> tasks_;  // guarded by tasksMutex_

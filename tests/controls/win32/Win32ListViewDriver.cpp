@@ -2,15 +2,19 @@
 // own, and an owner-drawn drop-down list.
 // The controls' headers come before <windows.h>, whose macros clash with their names.
 #include "tests/controls/ListViewDriver.h"
+#include "platform/controls/Toolkit.h"
 #include "platform/controls/win32/Win32Toolkit.h"
 #include "platform/controls/win32/WindowView.h"
 #include "platform/system/win32/WideText.h"
+#include "tests/controls/win32/Win32ToolkitDriver.h"
 #include "tests/system/win32/ScratchFolder.h"
 
 #include <commctrl.h>
 #include <oleacc.h>
 
 namespace {
+
+using testing_support::windowOf;
 
 UINT virtualKey(ListKey key) {
     switch (key) {
@@ -32,18 +36,6 @@ UINT virtualKey(ListKey key) {
     return VK_RETURN;
 }
 
-struct ViewSearch {
-    const TControl* control;
-    HWND found = nullptr;
-};
-
-BOOL CALLBACK matchView(HWND window, LPARAM data) {
-    auto& search = *reinterpret_cast<ViewSearch*>(data);
-    const win32::WindowView* view = win32::WindowView::of(window);
-    if (view != nullptr && &view->control() == search.control) search.found = window;
-    return search.found == nullptr;
-}
-
 struct TooltipSearch {
     HWND list, found = nullptr;
 };
@@ -56,6 +48,20 @@ BOOL CALLBACK matchTooltip(HWND window, LPARAM data) {
         tool.hwnd == wanted.list)
         wanted.found = window;
     return wanted.found == nullptr;
+}
+
+// The text the tooltip of `window` shows now.
+std::string tooltipText(HWND window) {
+    TooltipSearch search{window};
+    EnumThreadWindows(GetCurrentThreadId(), matchTooltip, reinterpret_cast<LPARAM>(&search));
+    if (search.found == nullptr) return "no tooltip";
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof(tool);
+    SendMessageW(search.found, TTM_ENUMTOOLSW, 0, reinterpret_cast<LPARAM>(&tool));
+    wchar_t text[1024] = {};
+    tool.lpszText = text;
+    SendMessageW(search.found, TTM_GETTEXTW, 1024, reinterpret_cast<LPARAM>(&tool));
+    return sys::toUtf8(text);
 }
 
 class Win32ListViewDriver final : public ListViewDriver {
@@ -122,16 +128,7 @@ public:
     std::string tooltipOver(const TListControl& list, int row) override {
         const HWND window = windowOf(list);
         SendMessageW(window, WM_MOUSEMOVE, 0, centreOf(window, row));
-        TooltipSearch search{window};
-        EnumThreadWindows(GetCurrentThreadId(), matchTooltip, reinterpret_cast<LPARAM>(&search));
-        if (search.found == nullptr) return "no tooltip";
-        TTTOOLINFOW tool{};
-        tool.cbSize = sizeof(tool);
-        SendMessageW(search.found, TTM_ENUMTOOLSW, 0, reinterpret_cast<LPARAM>(&tool));
-        wchar_t text[1024] = {};
-        tool.lpszText = text;
-        SendMessageW(search.found, TTM_GETTEXTW, 1024, reinterpret_cast<LPARAM>(&tool));
-        return sys::toUtf8(text);
+        return tooltipText(window);
     }
 
     // What the list's window answers a screen reader that asks for its object.
@@ -162,6 +159,39 @@ public:
         return static_cast<int>(SendMessageW(windowOf(drives), CB_GETCURSEL, 0, 0));
     }
 
+    void tab(const TForm& form, bool backwards) override {
+        BYTE keys[256] = {};
+        GetKeyboardState(keys);
+        const BYTE shift = keys[VK_SHIFT];
+        keys[VK_SHIFT] = backwards ? 0x80 : 0;
+        SetKeyboardState(keys);
+        deliver(form, WM_KEYDOWN, VK_TAB);
+        keys[VK_SHIFT] = shift;
+        SetKeyboardState(keys);
+    }
+
+    void holdAlt(const TForm& form, bool held) override {
+        deliver(form, held ? WM_SYSKEYDOWN : WM_SYSKEYUP, VK_MENU);
+    }
+
+    // What the system's translation makes of a letter typed with Alt.
+    void altWith(const TForm& form, const std::string& character) override {
+        deliver(form, WM_SYSCHAR, sys::toWide(character).front());
+    }
+
+    void escapeSoon(const TForm& form) override {
+        toolkit().post([&form] { PostMessageW(focusIn(form), WM_KEYDOWN, VK_ESCAPE, 0); });
+    }
+
+    const TControl* focused(const TForm& /*form*/) override {
+        const win32::WindowView* view = win32::WindowView::of(GetFocus());
+        return view != nullptr ? &view->control() : nullptr;
+    }
+
+    std::string tooltipOf(const TSpeedButton& button) override {
+        return tooltipText(windowOf(button));
+    }
+
 private:
     static std::string textOf(HRESULT result, BSTR& text) {
         if (result != S_OK || text == nullptr) return {};
@@ -171,13 +201,17 @@ private:
         return said;
     }
 
-    static HWND windowOf(const TControl& control) {
-        const TControl* root = &control;
-        while (root->Parent() != nullptr) root = root->Parent();
-        ViewSearch search{&control};
-        EnumChildWindows(formWindow(dynamic_cast<const TForm&>(*root)), matchView,
-                         reinterpret_cast<LPARAM>(&search));
-        return search.found;
+    static HWND focusIn(const TForm& form) {
+        const HWND focus = GetFocus();
+        return focus != nullptr ? focus : formWindow(form);
+    }
+
+    // Posts the key message to the focus and lets the toolkit's loop, which takes the form's
+    // keys, run until it has been handled.
+    static void deliver(const TForm& form, UINT message, WPARAM key) {
+        PostMessageW(focusIn(form), message, key, 0);
+        toolkit().post([] { toolkit().quitEventLoop(); });
+        toolkit().runEventLoop();
     }
 
     // Scrolls the row into view first, as the user would.

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <functional>
+
+#include "platform/controls/Controls.h"
+#include "platform/controls/win32/WinApi.h"
+
+namespace testing_support {
+
+// Runs `action` from inside whatever message loop runs next: a thread timer is dispatched by
+// every loop, the system's message boxes' included.
+void soon(std::function<void()> action);
+
+// The window that shows `control` once its form has been shown.
+HWND windowOf(const TControl& control);
+
+}  // namespace testing_support
