@@ -4,21 +4,26 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QColor>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QImage>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
+#include <QPalette>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QStyle>
 #include <QStyleFactory>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <climits>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -33,6 +38,7 @@
 #include "platform/controls/Forms.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/controls/Toolkit.h"
+#include "platform/controls/qt/ReadableColours.h"
 #include "platform/system/Error.h"
 #include "tests/controls/QtToolkitDriver.h"
 #include "tests/controls/WidgetLookup.h"
@@ -117,6 +123,57 @@ TEST_F(QtToolkitTest, TheWindowIsBuiltOnFirstShowWithTheControlsAtTheirDesignPla
     EXPECT_EQ(button->mapTo(window, QPoint(0, 0)), QPoint(1 + 325, 1 + 16));
     EXPECT_EQ(button->text(), "Выбрать");
     EXPECT_TRUE(button->autoRaise()) << "a flat button";
+}
+
+// A high-contrast desktop: black face, white text, and bevel colours that melt into the face.
+QPalette highContrastPalette() {
+    QPalette palette;
+    for (const QPalette::ColorRole face : {QPalette::Window, QPalette::Base, QPalette::Button})
+        palette.setColor(face, Qt::black);
+    for (const QPalette::ColorRole text :
+         {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(text, Qt::white);
+    for (const QPalette::ColorRole bevel :
+         {QPalette::Light, QPalette::Midlight, QPalette::Mid, QPalette::Dark, QPalette::Shadow})
+        palette.setColor(bevel, QColor(0x0c, 0x0c, 0x0c));
+    return palette;
+}
+
+TEST_F(QtToolkitTest, UnderAHighContrastPaletteThePanelBorderAndTheSoftBevelStayVisible) {
+    const QPalette desktop = QApplication::palette();
+    QApplication::setPalette(highContrastPalette());
+    QWidget* window = shown(*form);
+    QCoreApplication::sendPostedEvents();
+    const QImage picture = window->grab().toImage();
+    QApplication::setPalette(desktop);
+
+    const QColor face = highContrastPalette().color(QPalette::Window);
+    const QRect panel = findView(*form->Panel)->geometry();
+    const QWidget* bevelFrame = findView(*form->Edit)->parentWidget();
+    const QRect bevel(bevelFrame->mapTo(window, QPoint(0, 0)), bevelFrame->size());
+    const struct {
+        const char* line;
+        QPoint pixel;
+    } lines[] = {
+        {"the panel's top", {panel.center().x(), panel.top()}},
+        {"the panel's bottom", {panel.center().x(), panel.bottom()}},
+        {"the panel's left", {panel.left(), panel.center().y()}},
+        {"the panel's right", {panel.right(), panel.center().y()}},
+        {"the field's top", {bevel.center().x(), bevel.top()}},
+        {"the field's bottom", {bevel.center().x(), bevel.bottom()}},
+        {"the field's left", {bevel.left(), bevel.center().y()}},
+        {"the field's right", {bevel.right(), bevel.center().y()}},
+    };
+    for (const auto& [line, pixel] : lines)
+        EXPECT_GE(contrastRatio(picture.pixelColor(pixel), face), 3.0)
+            << line << " at " << pixel.x() << "," << pixel.y() << " is "
+            << picture.pixelColor(pixel).name().toStdString();
+}
+
+TEST(VisibleBevels, AnOrdinaryPalettesBevelColoursStayAsTheyAre) {
+    const std::unique_ptr<QStyle> style(QStyleFactory::create("Fusion"));
+    const QPalette fusion = style->standardPalette();
+    EXPECT_EQ(withVisibleBevels(fusion), fusion);
 }
 
 TEST_F(QtToolkitTest, ControlChangesShowInTheirWidgets) {

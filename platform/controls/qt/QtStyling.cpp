@@ -35,7 +35,7 @@ void applyColor(QWidget& widget, TColor color) {
         for (const QPalette::ColorRole text : {QPalette::WindowText, QPalette::Text})
             palette.setColor(group, text, readableOn(background, palette.color(group, text)));
     }
-    widget.setPalette(palette);
+    widget.setPalette(withVisibleBevels(palette));
 }
 
 void applyControl(QWidget& widget, const TControl& control) {

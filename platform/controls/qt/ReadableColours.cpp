@@ -64,3 +64,17 @@ QColor readableOn(const QColor& background, const QColor& text) {
     return contrastRatio(black, background) >= contrastRatio(white, background) ? black : white;
 }
 
+QPalette withVisibleBevels(QPalette palette) {
+    constexpr double visibleContrast = 1.5;
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        const QColor face = palette.color(group, QPalette::Window);
+        if (std::max(contrastRatio(palette.color(group, QPalette::Light), face),
+                     contrastRatio(palette.color(group, QPalette::Dark), face)) >= visibleContrast)
+            continue;
+        const QColor line = palette.color(group, QPalette::WindowText);
+        for (const QPalette::ColorRole bevel :
+             {QPalette::Light, QPalette::Midlight, QPalette::Mid, QPalette::Dark, QPalette::Shadow})
+            palette.setColor(group, bevel, line);
+    }
+    return palette;
+}
