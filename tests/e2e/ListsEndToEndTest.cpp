@@ -72,15 +72,3 @@ TEST_F(ListsEndToEnd, AShownFolderDeletedIsLeftForItsParent) {
     EXPECT_NE(settingsText().find("FileListBox1Directory=C:\\Replays\r\n"), std::string::npos);
 }
 
-// Resting the pointer on a replay shows its details under its name, as a person sees them.
-TEST_F(ListsEndToEnd, RestingOnAReplayShowsItsDetailsInATooltip) {
-    fs::copy_file(QUILLFEN_REPLAYS "/129_standard_129_obs.w3g", replays() / "0 game.w3g");
-    const std::string window = startAndWaitForMainWindow();
-    clickFile(window, 1);
-    const std::size_t before = desktop().shownWindowCount();
-    desktop().movePointer(window, 171, 78);
-    EXPECT_TRUE(eventually([&] { return desktop().shownWindowCount() > before; }, 5s))
-        << "no tooltip showed";
-    std::this_thread::sleep_for(300ms);
-    desktop().screenshot(screenshot("replay-tooltip"));
-}

@@ -139,6 +139,21 @@ const Scenario scenarios[] = {
          s.closeAndWait(window);
          EXPECT_TRUE(s.settingsSay("Edit1Text=C:\\Replays\\Picked")) << s.settingsText();
      }},
+    // Resting the pointer on a replay shows its details under its name, line by line.
+    {"RestingOnAReplayShowsItsDetailsInATooltip",
+     [](Scenarios& s) {
+         fs::copy_file(QUILLFEN_REPLAYS "/129_standard_129_obs.w3g", s.replays() / "0 game.w3g");
+         const std::string window = s.start();
+         s.clickFile(window, 1);
+         const std::size_t before = s.desktop().shownWindowCount();
+         s.desktop().movePointer(window, 171, 78);
+         EXPECT_TRUE(eventually([&] { return s.desktop().shownWindowCount() > before; }, 5s))
+             << "no tooltip showed";
+         std::this_thread::sleep_for(300ms);
+         // Beside the test run, to be looked at.
+         s.desktop().screenshot(fs::current_path() / "replay-tooltip.png");
+         fs::remove(s.replays() / "0 game.w3g");
+     }},
     // The first close tells why nothing can be saved and keeps the window; the second ends the
     // program without saving, so that the player is never trapped in it.
     {"AnUnwritableSettingsFileKeepsTheWindowOpenOnlyAtTheFirstClose",

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/e2e/WineSession.h"
@@ -41,19 +40,6 @@ TEST_F(WineEndToEnd, TheChooserTakesAllInputUntilItsFolderIsPicked) {
     EXPECT_TRUE(program().running());
 }
 
-// Resting the pointer on a replay shows its details under its name, line by line.
-TEST_F(WineEndToEnd, RestingOnAReplayShowsItsDetailsInATooltip) {
-    fs::copy_file(QUILLFEN_REPLAYS "/129_standard_129_obs.w3g", replays() / "0 game.w3g");
-    const std::string window = startAndWaitForMainWindow();
-    clickFile(window, 1);
-    const std::size_t before = desktop().shownWindowCount();
-    desktop().movePointer(window, 171, 78);
-    EXPECT_TRUE(eventually([&] { return desktop().shownWindowCount() > before; }, 5s))
-        << "no tooltip showed";
-    std::this_thread::sleep_for(300ms);
-    desktop().screenshot(QUILLFEN_WINE_PREFIX "/../replay-tooltip.png");
-    fs::remove(replays() / "0 game.w3g");
-}
 
 TEST_F(WineEndToEnd, ClosingSavesTheFourEntriesAndTheNextStartRestoresThem) {
     fs::create_directories(replays() / "Picked");

@@ -151,18 +151,7 @@ SpeedButtonView::SpeedButtonView(TSpeedButton& button, HWND parent)
 SpeedButtonView::~SpeedButtonView() { DestroyWindow(tooltip_); }
 
 // The tooltip names the button's keys; it asks the button for its text each time it shows.
-void SpeedButtonView::addTooltip() {
-    tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
-                               WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, 0, 0, 0, 0, handle(),
-                               nullptr, GetModuleHandleW(nullptr), nullptr);
-    TTTOOLINFOW tool{};
-    tool.cbSize = sizeof(tool);
-    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-    tool.hwnd = handle();
-    tool.uId = reinterpret_cast<UINT_PTR>(handle());
-    tool.lpszText = LPSTR_TEXTCALLBACKW;
-    SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-}
+void SpeedButtonView::addTooltip() { tooltip_ = makeTooltip(); }
 
 void SpeedButtonView::changed(ControlChange /*change*/) {
     SetWindowTextW(handle(), sys::toWide(button_.Caption()).c_str());

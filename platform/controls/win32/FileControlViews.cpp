@@ -136,16 +136,7 @@ private:
     // the pointer first comes over the list: made with the list, the two lists' tooltips took a
     // tenth of the start-up under Wine (wine_startup_bench).
     void addTooltip() {
-        tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
-                                   WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, 0, 0, 0, 0, handle(),
-                                   nullptr, GetModuleHandleW(nullptr), nullptr);
-        TTTOOLINFOW tool{};
-        tool.cbSize = sizeof(tool);
-        tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-        tool.hwnd = handle();
-        tool.uId = reinterpret_cast<UINT_PTR>(handle());
-        tool.lpszText = LPSTR_TEXTCALLBACKW;
-        SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+        tooltip_ = makeTooltip();
         // A replay's details come in lines, which a tooltip breaks only with a width.
         SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, scaled(600));
     }

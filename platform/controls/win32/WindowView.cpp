@@ -108,6 +108,20 @@ void WindowView::adopt(HWND handle) {
     control_.SetView(this);
 }
 
+HWND WindowView::makeTooltip() const {
+    const HWND tooltip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                                         WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, 0, 0, 0, 0,
+                                         handle_, nullptr, GetModuleHandleW(nullptr), nullptr);
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof(tool);
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = handle_;
+    tool.uId = reinterpret_cast<UINT_PTR>(handle_);
+    tool.lpszText = LPSTR_TEXTCALLBACKW;
+    SendMessageW(tooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    return tooltip;
+}
+
 void WindowView::placeAtBounds() const {
     SetWindowPos(handle_, nullptr, scaled(control_.Left()), scaled(control_.Top()),
                  scaled(control_.Width()), scaled(control_.Height()),

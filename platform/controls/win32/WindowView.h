@@ -62,6 +62,9 @@ protected:
     // Ties a window made otherwise (a form's) to this view and the view to the control.
     void adopt(HWND handle);
     void placeAtBounds() const;
+    // A tooltip window for this view's window that asks the view for its text each time it
+    // shows (TTN_GETDISPINFOW); the caller destroys it.
+    HWND makeTooltip() const;
     // The brush and colours of a WM_CTLCOLOR... answer in the control's colour.
     LRESULT colorAnswer(HDC context) const;
 

@@ -9,38 +9,17 @@
 
 #include "forms/Unit1.h"
 #include "forms/Unit2.h"
+#include "platform/controls/win32/Win32Toolkit.h"
 #include "platform/controls/win32/WindowView.h"
 #include "platform/system/win32/WideText.h"
+#include "tests/controls/win32/Win32ToolkitDriver.h"
 #include "tests/support/FakeToolkit.h"
 
 #include <oleacc.h>
 
 namespace {
 
-struct ViewSearch {
-    const TControl* control;
-    HWND found = nullptr;
-};
-
-BOOL CALLBACK matchView(HWND window, LPARAM data) {
-    auto& search = *reinterpret_cast<ViewSearch*>(data);
-    const win32::WindowView* view = win32::WindowView::of(window);
-    if (view != nullptr && &view->control() == search.control) search.found = window;
-    return search.found == nullptr;
-}
-
-BOOL CALLBACK searchTopWindow(HWND window, LPARAM data) {
-    matchView(window, data);
-    auto& search = *reinterpret_cast<ViewSearch*>(data);
-    if (search.found == nullptr) EnumChildWindows(window, matchView, data);
-    return search.found == nullptr;
-}
-
-HWND windowOf(const TControl& control) {
-    ViewSearch search{&control};
-    EnumThreadWindows(GetCurrentThreadId(), searchTopWindow, reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
+using testing_support::windowOf;
 
 // The accessibility object a screen reader gets for the control's window.
 IAccessible* accessibleOf(const TControl& control) {
@@ -56,16 +35,6 @@ VARIANT self() {
     id.vt = VT_I4;
     id.lVal = CHILDID_SELF;
     return id;
-}
-
-bool runMessagesUntil(const std::function<bool()>& done) {
-    const DWORD start = GetTickCount();
-    MSG message;
-    while (!done() && GetTickCount() - start < 5000) {
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
-    }
-    return done();
 }
 
 // What a thread timer runs, from whatever message loop runs: the chooser's modal one too.
@@ -151,10 +120,10 @@ TEST_F(FormAccessibility, APressAnswersBeforeTheChooserOpens) {
     bool openedInsideThePress = false;
     bool sawModal = false;
     onTimer = [&] {
-        const HWND shown = windowOf(*Form2);
+        const HWND shown = formWindow(*Form2);
         if (shown == nullptr || !IsWindowVisible(shown) || sawModal) return;
         openedInsideThePress = pressing;
-        sawModal = !IsWindowEnabled(windowOf(*Form1));
+        sawModal = !IsWindowEnabled(formWindow(*Form1));
         Form2->Close();
     };
     const UINT_PTR timer = SetTimer(nullptr, 0, 20, runOnTimer);
@@ -165,7 +134,7 @@ TEST_F(FormAccessibility, APressAnswersBeforeTheChooserOpens) {
     pressing = false;
     button->Release();
 
-    EXPECT_TRUE(runMessagesUntil([&] { return sawModal; })) << "the chooser did not open modally";
+    EXPECT_TRUE(testing_support::dispatchMessagesUntil([&] { return sawModal; })) << "the chooser did not open modally";
     EXPECT_FALSE(openedInsideThePress);
     KillTimer(nullptr, timer);
     onTimer = nullptr;

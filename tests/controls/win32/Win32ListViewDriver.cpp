@@ -75,13 +75,7 @@ public:
     }
 
     bool runEventsUntil(const std::function<bool()>& done) override {
-        const DWORD start = GetTickCount();
-        MSG message;
-        while (!done() && GetTickCount() - start < 5000) {
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
-        }
-        return done();
+        return testing_support::dispatchMessagesUntil(done);
     }
 
     // A list box without data holds only a count; each row it draws is the list's.

@@ -44,6 +44,16 @@ BOOL CALLBACK matchView(HWND window, LPARAM data) {
 
 }  // namespace
 
+bool dispatchMessagesUntil(const std::function<bool()>& done) {
+    const DWORD start = GetTickCount();
+    MSG message;
+    while (!done() && GetTickCount() - start < 5000) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+    }
+    return done();
+}
+
 void soon(std::function<void()> action) {
     pendingActions.emplace_back(SetTimer(nullptr, 0, 20, runPendingAction), std::move(action));
 }

@@ -14,4 +14,7 @@ void soon(std::function<void()> action);
 // The window that shows `control` once its form has been shown.
 HWND windowOf(const TControl& control);
 
+// Dispatches this thread's messages until `done` holds or five seconds have passed; `done`.
+bool dispatchMessagesUntil(const std::function<bool()>& done);
+
 }  // namespace testing_support
