@@ -48,7 +48,9 @@ const Host& currentHost();
 // Discovers the host of this process's environment on another thread while the program starts
 // (on Linux the prefix search reads the registry of every prefix it finds), so that the first
 // service finds it ready, or waits only for the rest of it. Made once, at the start of main,
-// before any service is used; it waits for that thread as it goes.
+// before any service is used; it waits for that thread as it goes. With launcher prefixes of
+// 10 MB hives, found on the window's thread the search made the start 1.55 times the
+// ~/.wine-only one's, against 1.2 at most (quillfen_window_bench --case launcher).
 class HostWarmUp {
 public:
     HostWarmUp();
