@@ -2,9 +2,11 @@
 // the same warm Wine server and desktop: the time from exec to the main window mapped and,
 // for quillfen.exe, its file list painted with the first replays (the lists read their
 // folders in the background and show the rows when they come). Each round runs both, one
-// after the other; the medians and their ratio are printed.
+// after the other; the medians and their ratio are printed. Both are watched in the same way,
+// every 2 ms, from this process.
 //
-// Usage: wine_startup_bench [rounds]   (default 15)
+// Usage: wine_startup_bench [rounds [quillfen.exe]]   (default 15 rounds, the Windows build's
+// exe; another build's exe can be given to compare two builds under the same conditions)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -13,10 +15,13 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <regex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "bench/XWindowWatch.h"
 #include "tests/e2e/Desktop.h"
 
 namespace fs = std::filesystem;
@@ -56,26 +61,26 @@ void preparePrefix(const std::map<std::string, std::string>& env) {
 
 // Whether the first row of the main window's file list shows its name: dark pixels where the
 // name is drawn on the list's white.
-bool firstFileShown(const Desktop& desktop, const std::string& window) {
-    const CommandResult darkest = runCommand({"import", "-window", window, "-crop", "60x9+162+71",
-                                              "-format", "%[fx:minima.intensity]", "info:"},
-                                             desktop.environment());
-    return darkest.exitCode == 0 && !darkest.output.empty() && std::stod(darkest.output) < 0.5;
+bool firstFileShown(const XWindowWatch& watch, unsigned long window) {
+    return watch.darkest(window, 162, 71, 60, 9) < 0.5;
 }
 
 // One start: exec to the window mapped (and filled, when told how to tell), then the window
 // closed and the program gone.
-double startUp(const Desktop& desktop, const std::map<std::string, std::string>& env,
-               const std::string& program, const std::string& title, bool waitForFiles) {
+double startUp(const Desktop& desktop, const XWindowWatch& watch,
+               const std::map<std::string, std::string>& env, const std::string& program,
+               const std::string& title, bool waitForFiles) {
+    const std::regex titlePattern(title);
     const auto start = Clock::now();
     Process process({"wine", program}, env, prefix / "drive_c" / "Replays");
-    std::optional<std::string> window;
-    while (!(window = desktop.findWindow(title)) ||
-           (waitForFiles && !firstFileShown(desktop, *window))) {
+    unsigned long window = 0;
+    while ((window = watch.find(titlePattern)) == 0 ||
+           (waitForFiles && !firstFileShown(watch, window))) {
         if (Clock::now() - start > 60s) throw std::runtime_error(program + " showed no window");
+        std::this_thread::sleep_for(2ms);
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    desktop.close(*window);
+    desktop.close(std::to_string(window));
     if (!process.waitForExit(30s)) throw std::runtime_error(program + " did not end");
     return seconds;
 }
@@ -89,18 +94,21 @@ double median(std::vector<double> values) {
 
 int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 15;
+    const std::string program = argc > 2 ? argv[2] : QUILLFEN_WINDOWS_EXE;
     Desktop desktop;
+    const XWindowWatch watch(desktop.display());
     const auto env = wineEnvironment(desktop);
     preparePrefix(env);
     // The server stays up between the programs, and each has run once before it is measured.
     Process({"wineserver", "-p"}, env).waitForExit(30s);
-    startUp(desktop, env, QUILLFEN_WINDOWS_EXE, "^Quillfen - ", true);
-    startUp(desktop, env, QUILLFEN_BARE_WINDOW_EXE, "^Bare window$", false);
+    startUp(desktop, watch, env, program, "^Quillfen - ", true);
+    startUp(desktop, watch, env, QUILLFEN_BARE_WINDOW_EXE, "^Bare window$", false);
 
     std::vector<double> quillfen, bare;
     for (int round = 0; round < rounds; ++round) {
-        quillfen.push_back(startUp(desktop, env, QUILLFEN_WINDOWS_EXE, "^Quillfen - ", true));
-        bare.push_back(startUp(desktop, env, QUILLFEN_BARE_WINDOW_EXE, "^Bare window$", false));
+        quillfen.push_back(startUp(desktop, watch, env, program, "^Quillfen - ", true));
+        bare.push_back(
+            startUp(desktop, watch, env, QUILLFEN_BARE_WINDOW_EXE, "^Bare window$", false));
     }
     runCommand({"wineserver", "-k"}, env);
 
