@@ -144,14 +144,8 @@ std::optional<LRESULT> EditView::notified(UINT message, WPARAM wParam, LPARAM /*
 SpeedButtonView::SpeedButtonView(TSpeedButton& button, HWND parent)
     : WindowView(button), button_(button) {
     create(speedButtonClass, 0, 0, parent);
-    addTooltip();
     changed(ControlChange::Appearance);
 }
-
-SpeedButtonView::~SpeedButtonView() { DestroyWindow(tooltip_); }
-
-// The tooltip names the button's keys; it asks the button for its text each time it shows.
-void SpeedButtonView::addTooltip() { tooltip_ = makeTooltip(); }
 
 void SpeedButtonView::changed(ControlChange /*change*/) {
     SetWindowTextW(handle(), sys::toWide(button_.Caption()).c_str());
@@ -168,6 +162,8 @@ LRESULT SpeedButtonView::received(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_ERASEBKGND:
             return 1;
         case WM_MOUSEMOVE:
+            // The tooltip names the button's keys.
+            tooltipOnPointerMove(wParam, lParam);
             pointerMoved(at);
             return 0;
         case WM_MOUSELEAVE:

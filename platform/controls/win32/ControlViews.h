@@ -56,7 +56,6 @@ private:
 class SpeedButtonView final : public WindowView {
 public:
     SpeedButtonView(TSpeedButton& button, HWND parent);
-    ~SpeedButtonView() override;
 
     void changed(ControlChange change) override;
     LRESULT received(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -67,10 +66,8 @@ private:
     void released(POINT at);
     void setLook(bool hot, bool sunken);
     bool inside(POINT at) const;
-    void addTooltip();
 
     TSpeedButton& button_;
-    HWND tooltip_ = nullptr;
     std::wstring tooltipText_;
     bool hot_ = false;
     bool pressed_ = false;

@@ -85,10 +85,7 @@ public:
         changed(ControlChange::Contents);
         SetWindowSubclass(handle(), input, 0, reinterpret_cast<DWORD_PTR>(this));
     }
-    ~ListView() override {
-        RemoveWindowSubclass(handle(), input, 0);
-        if (tooltip_ != nullptr) DestroyWindow(tooltip_);
-    }
+    ~ListView() override { RemoveWindowSubclass(handle(), input, 0); }
 
     void changed(ControlChange change) override {
         switch (change) {
@@ -131,35 +128,21 @@ private:
                              static_cast<int>(client.bottom) / rowHeight);
     }
 
-    // A name the narrow list cuts shows whole in a tooltip, and a replay's details under its
-    // name; the tooltip asks the list for its text each time it shows. Its window is made when
-    // the pointer first comes over the list: made with the list, the two lists' tooltips took a
-    // tenth of the start-up under Wine (wine_startup_bench).
-    void addTooltip() {
-        tooltip_ = makeTooltip();
-        // A replay's details come in lines, which a tooltip breaks only with a width.
-        SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, scaled(600));
-    }
-
     int rowAt(LPARAM at) const {
         const auto found = static_cast<DWORD>(SendMessageW(handle(), LB_ITEMFROMPOINT, 0, at));
         const int row = HIWORD(found) == 0 ? static_cast<int>(LOWORD(found)) : -1;
         return row < control_.RowCount() ? row : -1;
     }
 
-    // A new row under the pointer: the tooltip takes its text again. The move that makes the
-    // tooltip is passed on to it, as its subclass of the list passes on the later ones.
+    // A name the narrow list cuts shows whole in the tooltip, and a replay's details under its
+    // name. A new row under the pointer: the tooltip takes its text again.
     void pointerMoved(WPARAM buttons, LPARAM at) {
-        if (tooltip_ == nullptr) {
-            addTooltip();
-            MSG move{handle(), WM_MOUSEMOVE, buttons, at, 0, {}};
-            SendMessageW(tooltip_, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&move));
-        }
+        const HWND tooltip = tooltipOnPointerMove(buttons, at);
         const int row = rowAt(at);
         if (row == hoveredRow_) return;
         hoveredRow_ = row;
-        SendMessageW(tooltip_, TTM_POP, 0, 0);
-        SendMessageW(tooltip_, TTM_UPDATE, 0, 0);
+        SendMessageW(tooltip, TTM_POP, 0, 0);
+        SendMessageW(tooltip, TTM_UPDATE, 0, 0);
     }
 
     // What the whole row under the pointer takes, measured in the list's font.
@@ -255,7 +238,6 @@ private:
     }
 
     TListControl& control_;
-    HWND tooltip_ = nullptr;
     int hoveredRow_ = -1;
     std::wstring tooltipText_;
 };

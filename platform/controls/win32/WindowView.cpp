@@ -52,6 +52,7 @@ LRESULT eraseInColor(HWND window, WPARAM context, TColor color) {
 
 WindowView::~WindowView() {
     control_.SetView(nullptr);
+    if (tooltip_ != nullptr) DestroyWindow(tooltip_);
     if (handle_ == nullptr) return;
     RemovePropW(handle_, viewProperty);
     DestroyWindow(handle_);
@@ -108,18 +109,23 @@ void WindowView::adopt(HWND handle) {
     control_.SetView(this);
 }
 
-HWND WindowView::makeTooltip() const {
-    const HWND tooltip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
-                                         WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, 0, 0, 0, 0,
-                                         handle_, nullptr, GetModuleHandleW(nullptr), nullptr);
+HWND WindowView::tooltipOnPointerMove(WPARAM buttons, LPARAM at) {
+    if (tooltip_ != nullptr) return tooltip_;
+    tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                               WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, 0, 0, 0, 0, handle_,
+                               nullptr, GetModuleHandleW(nullptr), nullptr);
     TTTOOLINFOW tool{};
     tool.cbSize = sizeof(tool);
     tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
     tool.hwnd = handle_;
     tool.uId = reinterpret_cast<UINT_PTR>(handle_);
     tool.lpszText = LPSTR_TEXTCALLBACKW;
-    SendMessageW(tooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-    return tooltip;
+    SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    // A replay's details come in lines, which a tooltip breaks only with a width.
+    SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, scaled(600));
+    MSG move{handle_, WM_MOUSEMOVE, buttons, at, 0, {}};
+    SendMessageW(tooltip_, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&move));
+    return tooltip_;
 }
 
 void WindowView::placeAtBounds() const {

@@ -62,9 +62,12 @@ protected:
     // Ties a window made otherwise (a form's) to this view and the view to the control.
     void adopt(HWND handle);
     void placeAtBounds() const;
-    // A tooltip window for this view's window that asks the view for its text each time it
-    // shows (TTN_GETDISPINFOW); the caller destroys it.
-    HWND makeTooltip() const;
+    // The tooltip of this view's window, which asks the view for its text each time it shows
+    // (TTN_GETDISPINFOW). It is made on the pointer's first move over the window, and that move
+    // is passed on to it, as its subclass of the window passes on the later ones: made with
+    // their windows, the views' tooltips took a tenth of the start-up under Wine
+    // (wine_startup_bench). Called for every move over the window.
+    HWND tooltipOnPointerMove(WPARAM buttons, LPARAM at);
     // The brush and colours of a WM_CTLCOLOR... answer in the control's colour.
     LRESULT colorAnswer(HDC context) const;
 
@@ -73,6 +76,7 @@ protected:
 private:
     friend LRESULT CALLBACK ownClassProcedure(HWND, UINT, WPARAM, LPARAM) noexcept;
     HWND handle_ = nullptr;
+    HWND tooltip_ = nullptr;
 };
 
 // For the window procedure of a window that holds controls: hands the notification a child

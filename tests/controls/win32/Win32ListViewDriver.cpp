@@ -183,7 +183,9 @@ public:
     }
 
     std::string tooltipOf(const TSpeedButton& button) override {
-        return tooltipText(windowOf(button));
+        const HWND window = windowOf(button);
+        SendMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(2, 2));
+        return tooltipText(window);
     }
 
 private:
