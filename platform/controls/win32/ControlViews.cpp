@@ -6,8 +6,8 @@ namespace win32 {
 
 namespace {
 
-void setFont(HWND window, HFONT font) {
-    SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+void setFont(HWND window, HFONT font, BOOL redraw) {
+    SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(font), redraw);
 }
 
 std::wstring windowText(HWND window) {
@@ -28,6 +28,11 @@ void setExtendedStyle(HWND window, DWORD style, DWORD mask) {
 
 constexpr DWORD edgeStyles = WS_EX_CLIENTEDGE | WS_EX_STATICEDGE;
 
+// A single border is a one-pixel sunken line, as on the other toolkit.
+DWORD panelEdge(const TPanel& panel) {
+    return panel.BorderStyle() == TBorderStyle::bsSingle ? WS_EX_STATICEDGE : 0;
+}
+
 }  // namespace
 
 DWORD bevelStyle(TBevelKind kind) {
@@ -45,16 +50,15 @@ DWORD bevelStyle(TBevelKind kind) {
 
 // ---- PanelView ----
 
+// Each view's window is made with its control's styles, text and font, so that nothing changes
+// it again while the window is built: under Wine every change of a made window took about a
+// millisecond of the start-up (wine_startup_bench).
 PanelView::PanelView(TPanel& panel, HWND parent) : WindowView(panel), panel_(panel) {
-    create(panelClass, WS_CLIPCHILDREN, WS_EX_CONTROLPARENT, parent);
-    changed(ControlChange::Appearance);
+    create(panelClass, WS_CLIPCHILDREN, WS_EX_CONTROLPARENT | panelEdge(panel), parent);
 }
 
-// A single border is a one-pixel sunken line, as on the other toolkit.
 void PanelView::changed(ControlChange /*change*/) {
-    setExtendedStyle(handle(),
-                     panel_.BorderStyle() == TBorderStyle::bsSingle ? WS_EX_STATICEDGE : 0,
-                     edgeStyles);
+    setExtendedStyle(handle(), panelEdge(panel_), edgeStyles);
     placeAtBounds();
     InvalidateRect(handle(), nullptr, TRUE);
 }
@@ -89,15 +93,20 @@ void PanelView::paintBevel() {
 // ---- LabelView ----
 
 LabelView::LabelView(TLabel& label, HWND parent) : WindowView(label), label_(label) {
-    create(L"STATIC", SS_LEFT | SS_NOPREFIX, 0, parent);
-    changed(ControlChange::Appearance);
+    const std::wstring caption = sys::toWide(label_.Caption());
+    create(L"STATIC", SS_LEFT | SS_NOPREFIX, 0, parent, caption);
+    setFont(handle(), fittingFont(caption), FALSE);
 }
 
 void LabelView::changed(ControlChange /*change*/) {
     const std::wstring caption = sys::toWide(label_.Caption());
     SetWindowTextW(handle(), caption.c_str());
-    setFont(handle(), fittingFontFor(label_.Font(), caption, label_.Width(), label_.Height()));
+    setFont(handle(), fittingFont(caption), TRUE);
     placeAtBounds();
+}
+
+HFONT LabelView::fittingFont(const std::wstring& caption) const {
+    return fittingFontFor(label_.Font(), caption, label_.Width(), label_.Height());
 }
 
 std::optional<LRESULT> LabelView::notified(UINT message, WPARAM wParam, LPARAM /*lParam*/) {
@@ -108,15 +117,18 @@ std::optional<LRESULT> LabelView::notified(UINT message, WPARAM wParam, LPARAM /
 // ---- EditView ----
 
 EditView::EditView(TEdit& edit, HWND parent) : WindowView(edit), edit_(edit) {
-    create(L"EDIT", ES_AUTOHSCROLL | WS_TABSTOP, 0, parent);
-    changed(ControlChange::Appearance);
+    showingControl_ = true;
+    create(L"EDIT", ES_AUTOHSCROLL | WS_TABSTOP | (edit_.ReadOnly() ? ES_READONLY : 0),
+           bevelStyle(edit_.BevelKind()), parent, sys::toWide(edit_.Text()));
+    setFont(handle(), fontFor(edit_.Font()), FALSE);
+    showingControl_ = false;
 }
 
 void EditView::changed(ControlChange /*change*/) {
     showingControl_ = true;
     setExtendedStyle(handle(), bevelStyle(edit_.BevelKind()), edgeStyles);
     SendMessageW(handle(), EM_SETREADONLY, edit_.ReadOnly(), 0);
-    setFont(handle(), fontFor(edit_.Font()));
+    setFont(handle(), fontFor(edit_.Font()), TRUE);
     const std::wstring text = sys::toWide(edit_.Text());
     // Setting the same text again would move the caret under the user's hands.
     if (text != windowText(handle())) SetWindowTextW(handle(), text.c_str());
@@ -143,8 +155,7 @@ std::optional<LRESULT> EditView::notified(UINT message, WPARAM wParam, LPARAM /*
 
 SpeedButtonView::SpeedButtonView(TSpeedButton& button, HWND parent)
     : WindowView(button), button_(button) {
-    create(speedButtonClass, 0, 0, parent);
-    changed(ControlChange::Appearance);
+    create(speedButtonClass, 0, 0, parent, sys::toWide(button_.Caption()));
 }
 
 void SpeedButtonView::changed(ControlChange /*change*/) {

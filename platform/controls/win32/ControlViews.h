@@ -34,6 +34,8 @@ public:
     std::optional<LRESULT> notified(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    HFONT fittingFont(const std::wstring& caption) const;
+
     TLabel& label_;
 };
 
