@@ -79,10 +79,11 @@ public:
                   "game:\n  prefix: " + (launchers / "Lutris/one").string() + "\n");
         writeText(launchers / ".var/app/net.lutris.Lutris/data/lutris/games/five.yml",
                   "game:\n  prefix: ~/Lutris/five\n");
-        writeText(launchers / ".var/app/com.valvesoftware.Steam/.local/share/Steam/steamapps/"
-                              "libraryfolders.vdf",
-                  "\"libraryfolders\"\n{\n\t\"1\"\n\t{\n\t\t\"path\"\t\t\"" + sdCard +
-                      "\"\n\t}\n}\n");
+        writeText(
+            launchers /
+                ".var/app/com.valvesoftware.Steam/.local/share/Steam/steamapps/"
+                "libraryfolders.vdf",
+            "\"libraryfolders\"\n{\n\t\"1\"\n\t{\n\t\t\"path\"\t\t\"" + sdCard + "\"\n\t}\n}\n");
         writeText(launchers / ".config/heroic/GamesConfig/eight.json",
                   "{\"eight\": {\"winePrefix\": \"" + (launchers / "Heroic/eight").string() +
                       "\"}, \"version\": \"v0\"}");
@@ -248,6 +249,10 @@ int main(int argc, char** argv) {
         {"idle memory, small folder / window, a label",
          in(fixtures.bareHome(), fixtures.small(), {"idle", smallReplays}),
          in(fixtures.bareHome(), fixtures.small(), {"label-idle"}),
+         {"rss", "pss", "anon"}},
+        {"idle memory, small folder / same widgets",
+         in(fixtures.bareHome(), fixtures.small(), {"idle", smallReplays}),
+         in(fixtures.bareHome(), fixtures.small(), {"widgets-idle"}),
          {"rss", "pss", "anon"}},
         {"arrow key in the file list / QListWidget",
          in(fixtures.bareHome(), fixtures.big() / "replays", {"keys", "50", replays}),

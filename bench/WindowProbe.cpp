@@ -9,6 +9,8 @@
 //                                             its window is usable, the event loop idle
 //   quillfen_window_probe bare-idle           the same of the bare Qt window
 //   quillfen_window_probe label-idle          the same of the bare window with one label
+//   quillfen_window_probe widgets-idle        the same of a plain Qt window with the main
+//                                             window's kinds of widgets
 //   quillfen_window_probe keys N ROWS         N arrow keys in the program's file list of ROWS
 //   quillfen_window_probe listwidget-keys N   N arrow keys in a QListWidget of as many rows
 //   quillfen_window_probe chooser ROWS        opening the program's folder chooser, half a
@@ -33,12 +35,17 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QFileSystemModel>
+#include <QFrame>
+#include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -186,14 +193,14 @@ struct BarePeer {
     BarePeer() { window.resize(400, 216); }
 };
 
-// The bare window shown, with a label of `text` where one is given; `whenUsable` runs on the
-// event loop's first turn after it is exposed.
+// The bare window shown, with what `fill` puts in it; `whenUsable` runs on the event loop's
+// first turn after it is exposed.
 [[noreturn]] void runBare(const std::function<void(long long shown, Heartbeat&)>& whenUsable,
-                          const QString& text = {}) {
+                          const std::function<void(QWidget&)>& fill = {}) {
     BarePeer peer;
     QWidget& window = peer.window;
     window.setWindowTitle("bare");
-    if (!text.isEmpty()) (new QLabel(text, &window))->move(8, 8);
+    if (fill) fill(window);
     window.show();
     Heartbeat heartbeat;
     long long shown = 0;
@@ -254,7 +261,50 @@ void reportIdleMemory(long long, Heartbeat& heartbeat) {
 
 // What any window that shows text loads beside the bare window: a font's faces, FreeType and
 // HarfBuzz.
-[[noreturn]] void labelIdle() { runBare(reportIdleMemory, "Файлы которые копировать:"); }
+[[noreturn]] void labelIdle() {
+    runBare(reportIdleMemory, [](QWidget& window) {
+        (new QLabel("Файлы которые копировать:", &window))->move(8, 8);
+    });
+}
+
+// A plain Qt window with the kinds and number of widgets the main window shows, the lists
+// filled from the folder with QDir: what the program's window costs without the program.
+[[noreturn]] void widgetsIdle() {
+    runBare(reportIdleMemory, [](QWidget& window) {
+        auto* grid = new QGridLayout(&window);
+        const auto add = [grid](QWidget* widget) {
+            grid->addWidget(widget, grid->count() / 4, grid->count() % 4);
+        };
+        for (int i = 0; i < 5; ++i) {
+            auto* panel = new QFrame;
+            panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+            add(panel);
+        }
+        for (const char* text :
+             {"Адрес к папке \"WarCraft III\\Replay\\\":", "Файлы которые копировать:",
+              "Сайт наших", "программ:", "quillfen.example"})
+            add(new QLabel(text));
+        auto* title = new QLabel("Quillfen");
+        title->setFont(QFont("Verdana", 12, QFont::Bold, true));
+        add(title);
+        add(new QLineEdit(QDir::currentPath()));
+        add(new QLineEdit("*.w3g"));
+        for (const char* text : {"Выбрать", "Копировать"}) {
+            auto* button = new QPushButton(text);
+            button->setFlat(true);
+            add(button);
+        }
+        auto* folders = new QListWidget;
+        folders->addItems(QDir().entryList(QDir::Dirs | QDir::NoDotAndDotDot));
+        add(folders);
+        auto* files = new QListWidget;
+        files->addItems(QDir().entryList({"*.w3g"}, QDir::Files));
+        add(files);
+        auto* drives = new QComboBox;
+        drives->addItem("c: []");
+        add(drives);
+    });
+}
 
 // Presses Down `count` times in `list` (focused, first row current), each key handled and
 // painted before the next.
@@ -389,6 +439,7 @@ int main(int argc, char** argv) {
     if (mode == "idle") idle(number(2));
     if (mode == "bare-idle") bareIdle();
     if (mode == "label-idle") labelIdle();
+    if (mode == "widgets-idle") widgetsIdle();
     if (mode == "keys") keys(number(2), number(3));
     if (mode == "listwidget-keys") listWidgetKeys(number(2));
     if (mode == "chooser") chooser(number(2));
