@@ -128,10 +128,17 @@ HWND WindowView::tooltipOnPointerMove(WPARAM buttons, LPARAM at) {
     return tooltip_;
 }
 
+// A window already in its place is left: under Wine, moving a shown window to where it was
+// took about 5 ms, a fortieth of the start-up (wine_startup_bench).
 void WindowView::placeAtBounds() const {
-    SetWindowPos(handle_, nullptr, scaled(control_.Left()), scaled(control_.Top()),
-                 scaled(control_.Width()), scaled(control_.Height()),
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    const int left = scaled(control_.Left()), top = scaled(control_.Top());
+    const RECT wanted{left, top, left + scaled(control_.Width()), top + scaled(control_.Height())};
+    RECT current;
+    GetWindowRect(handle_, &current);
+    MapWindowPoints(nullptr, GetParent(handle_), reinterpret_cast<POINT*>(&current), 2);
+    if (EqualRect(&current, &wanted)) return;
+    SetWindowPos(handle_, nullptr, wanted.left, wanted.top, wanted.right - wanted.left,
+                 wanted.bottom - wanted.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 LRESULT WindowView::colorAnswer(HDC context) const {
