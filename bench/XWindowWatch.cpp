@@ -26,6 +26,8 @@ double brightness(unsigned long pixel, const XImage& image) {
 XWindowWatch::XWindowWatch(const std::string& display) : display_(XOpenDisplay(display.c_str())) {
     if (display_ == nullptr) throw std::runtime_error("cannot open display " + display);
     XSetErrorHandler(ignoreErrors);
+    netWmName_ = XInternAtom(display_, "_NET_WM_NAME", False);
+    utf8String_ = XInternAtom(display_, "UTF8_STRING", False);
 }
 
 XWindowWatch::~XWindowWatch() { XCloseDisplay(display_); }
@@ -54,15 +56,13 @@ unsigned long XWindowWatch::findUnder(unsigned long parent, const std::regex& ti
 
 // The title as the window manager shows it: _NET_WM_NAME in UTF-8, else WM_NAME.
 std::string XWindowWatch::titleOf(unsigned long window) const {
-    const Atom netName = XInternAtom(display_, "_NET_WM_NAME", False);
-    const Atom utf8 = XInternAtom(display_, "UTF8_STRING", False);
     Atom type = 0;
     int format = 0;
     unsigned long length = 0, after = 0;
     unsigned char* value = nullptr;
     std::string title;
-    if (XGetWindowProperty(display_, window, netName, 0, 1024, False, utf8, &type, &format, &length,
-                           &after, &value) == Success &&
+    if (XGetWindowProperty(display_, window, netWmName_, 0, 1024, False, utf8String_, &type,
+                           &format, &length, &after, &value) == Success &&
         value != nullptr) {
         title.assign(reinterpret_cast<const char*>(value), length);
         XFree(value);

@@ -26,4 +26,7 @@ private:
     std::string titleOf(unsigned long window) const;
 
     Display* display_;
+    // Asked for once: each poll reads the title of every window on the display.
+    unsigned long netWmName_;
+    unsigned long utf8String_;
 };
