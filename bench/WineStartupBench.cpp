@@ -1,9 +1,10 @@
-// Start-up of quillfen.exe under Wine against its floor, a bare Win32 window program, both on
-// the same warm Wine server and desktop: the time from exec to the main window mapped and,
-// for quillfen.exe, its file list painted with the first replays (the lists read their
-// folders in the background and show the rows when they come). Each round runs both, one
-// after the other; the medians and their ratio are printed. Both are watched in the same way,
-// every 2 ms, from this process.
+// Start-up of quillfen.exe under Wine against two floors, all on the same warm Wine server and
+// desktop: a bare Win32 window program, and a plain Win32 program with the main window's
+// controls in their places (win32/SameControlsWindow.cpp). The time from exec to the main
+// window mapped and, where it has a file list, that list painted with the first replays
+// (quillfen.exe's lists read their folders in the background and show the rows when they
+// come). Each round runs the three, one after the other; the medians and the ratios are
+// printed. All are watched in the same way, every 2 ms, from this process.
 //
 // Usage: wine_startup_bench [rounds [quillfen.exe]]   (default 15 rounds, the Windows build's
 // exe; another build's exe can be given to compare two builds under the same conditions)
@@ -59,7 +60,7 @@ void preparePrefix(const std::map<std::string, std::string>& env) {
     fs::remove(prefix / "drive_c" / "windows" / "quillfen.ini");
 }
 
-// Whether the first row of the main window's file list shows its name: dark pixels where the
+// Whether the first row of the (main) window's file list shows its name: dark pixels where the
 // name is drawn on the list's white.
 bool firstFileShown(const XWindowWatch& watch, unsigned long window) {
     return watch.darkest(window, 162, 71, 60, 9) < 0.5;
@@ -101,21 +102,36 @@ int main(int argc, char** argv) {
     preparePrefix(env);
     // The server stays up between the programs, and each has run once before it is measured.
     Process({"wineserver", "-p"}, env).waitForExit(30s);
-    startUp(desktop, watch, env, program, "^Quillfen - ", true);
-    startUp(desktop, watch, env, QUILLFEN_BARE_WINDOW_EXE, "^Bare window$", false);
+    const auto startQuillfen = [&] {
+        return startUp(desktop, watch, env, program, "^Quillfen - ", true);
+    };
+    const auto startBare = [&] {
+        return startUp(desktop, watch, env, QUILLFEN_BARE_WINDOW_EXE, "^Bare window$", false);
+    };
+    const auto startSameControls = [&] {
+        return startUp(desktop, watch, env, QUILLFEN_SAME_CONTROLS_EXE, "^Same controls$", true);
+    };
+    startQuillfen();
+    startBare();
+    startSameControls();
 
-    std::vector<double> quillfen, bare;
+    std::vector<double> quillfen, bare, sameControls;
     for (int round = 0; round < rounds; ++round) {
-        quillfen.push_back(startUp(desktop, watch, env, program, "^Quillfen - ", true));
-        bare.push_back(
-            startUp(desktop, watch, env, QUILLFEN_BARE_WINDOW_EXE, "^Bare window$", false));
+        quillfen.push_back(startQuillfen());
+        bare.push_back(startBare());
+        sameControls.push_back(startSameControls());
     }
     runCommand({"wineserver", "-k"}, env);
 
-    const double quillfenMedian = median(quillfen), bareMedian = median(bare);
+    const double quillfenMedian = median(quillfen), bareMedian = median(bare),
+                 sameControlsMedian = median(sameControls);
     std::printf("start-up under a warm Wine server, median of %d rounds\n", rounds);
-    std::printf("  quillfen.exe, 200 replays listed: %.3f s\n", quillfenMedian);
-    std::printf("  bare Win32 window:                %.3f s\n", bareMedian);
-    std::printf("  ratio:                            %.2f\n", quillfenMedian / bareMedian);
+    std::printf("  quillfen.exe, 200 replays listed:   %.3f s\n", quillfenMedian);
+    std::printf("  bare Win32 window:                  %.3f s   ratio %.2f\n", bareMedian,
+                quillfenMedian / bareMedian);
+    std::printf("  same controls, 200 replays listed:  %.3f s   ratio %.2f\n", sameControlsMedian,
+                quillfenMedian / sameControlsMedian);
+    std::printf("  same controls against bare window:           ratio %.2f\n",
+                sameControlsMedian / bareMedian);
     return 0;
 }
