@@ -14,8 +14,6 @@ namespace win32 {
 
 namespace {
 
-constexpr UINT_PTR subclassId = 0x41CC;
-
 BSTR bstrOf(const std::string& text) { return SysAllocString(sys::toWide(text).c_str()); }
 
 // A variant that names the window's own object or one of its children (1 for the first).
@@ -313,11 +311,10 @@ private:
     ULONG references_ = 1;
 };
 
-LRESULT CALLBACK answerObjectRequest(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                                     UINT_PTR /*id*/, DWORD_PTR /*data*/) noexcept {
-    if (message == WM_NCDESTROY) RemoveWindowSubclass(window, answerObjectRequest, subclassId);
-    if (message != WM_GETOBJECT || static_cast<LONG>(lParam) != OBJID_CLIENT)
-        return DefSubclassProc(window, message, wParam, lParam);
+}  // namespace
+
+std::optional<LRESULT> answerScreenReader(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_GETOBJECT || static_cast<LONG>(lParam) != OBJID_CLIENT) return std::nullopt;
     // The object is handed over through COM, which the window's thread joins the first time
     // (a thread that joined otherwise already is in).
     static const HRESULT joined = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
@@ -325,22 +322,16 @@ LRESULT CALLBACK answerObjectRequest(HWND window, UINT message, WPARAM wParam, L
     if ((FAILED(joined) && joined != RPC_E_CHANGED_MODE) ||
         FAILED(CreateStdAccessibleObject(window, OBJID_CLIENT, IID_IAccessible,
                                          reinterpret_cast<void**>(&standard))))
-        return DefSubclassProc(window, message, wParam, lParam);
+        return std::nullopt;
     auto* object = new (std::nothrow) ControlAccessible(window, standard);
     if (object == nullptr) {
         standard->Release();
-        return DefSubclassProc(window, message, wParam, lParam);
+        return std::nullopt;
     }
     const LRESULT handed =
         LresultFromObject(IID_IAccessible, wParam, static_cast<IAccessible*>(object));
     object->Release();
-    return handed >= 0 ? handed : DefSubclassProc(window, message, wParam, lParam);
-}
-
-}  // namespace
-
-void answerScreenReaders(HWND window) {
-    SetWindowSubclass(window, answerObjectRequest, subclassId, 0);
+    return handed >= 0 ? std::optional<LRESULT>(handed) : std::nullopt;
 }
 
 }  // namespace win32

@@ -83,9 +83,7 @@ public:
                bevelStyle(control.BevelKind()), parent);
         changed(ControlChange::Appearance);
         changed(ControlChange::Contents);
-        SetWindowSubclass(handle(), input, 0, reinterpret_cast<DWORD_PTR>(this));
     }
-    ~ListView() override { RemoveWindowSubclass(handle(), input, 0); }
 
     void changed(ControlChange change) override {
         switch (change) {
@@ -166,13 +164,13 @@ private:
 
     // The list box's keys and clicks are the control's; what it does not take, the list box
     // handles (Tab, the wheel, the scroll bar).
-    std::optional<LRESULT> listBoxMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    std::optional<LRESULT> intercepted(UINT message, WPARAM wParam, LPARAM lParam) override {
         switch (message) {
             case WM_GETDLGCODE:
                 // Enter is the list's, not the window's: a dialog would take it for its default
                 // button.
                 if (wParam == VK_RETURN)
-                    return DefSubclassProc(handle(), message, wParam, lParam) | DLGC_WANTALLKEYS;
+                    return controlAnswer(message, wParam, lParam) | DLGC_WANTALLKEYS;
                 return std::nullopt;
             case WM_KEYDOWN: {
                 const std::optional<ListKey> key = listKeyOf(wParam);
@@ -207,18 +205,6 @@ private:
             default:
                 return std::nullopt;
         }
-    }
-
-    static LRESULT CALLBACK input(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                                  UINT_PTR /*id*/, DWORD_PTR self) noexcept {
-        try {
-            if (const std::optional<LRESULT> answer =
-                    reinterpret_cast<ListView*>(self)->listBoxMessage(message, wParam, lParam))
-                return *answer;
-        } catch (...) {
-            // Nothing may unwind into the list box; it handles the message itself.
-        }
-        return DefSubclassProc(window, message, wParam, lParam);
     }
 
     void showSelection() {

@@ -80,7 +80,8 @@ HFONT fontFor(const TFont& font) {
 
 HFONT fittingFontFor(const TFont& font, const std::wstring& text, int width, int height) {
     std::vector<std::string> families;
-    for (const std::wstring& family : installedFamiliesFor(font)) families.push_back(sys::toUtf8(family));
+    for (const std::wstring& family : installedFamiliesFor(font))
+        families.push_back(sys::toUtf8(family));
     if (families.empty()) return fontFor(font);
     const std::string fitting = fittingFamily(families, [&](const std::string& family, int) {
         return overflow(withFamily(font, sys::toWide(family)), text, width, height);

@@ -1,6 +1,7 @@
 #include "platform/controls/win32/WindowView.h"
 
 #include <stdexcept>
+#include <unordered_map>
 
 #include "platform/controls/Forms.h"
 #include "platform/controls/win32/Accessibility.h"
@@ -9,7 +10,12 @@ namespace win32 {
 
 namespace {
 
-constexpr wchar_t viewProperty[] = L"Quillfen.View";
+// Which view each of the program's windows shows, for the messages the windows get. Kept here,
+// and the system's controls are subclassed by replacing their window procedure, rather than
+// in window properties (SetPropW, SetWindowSubclass): under Wine every look at a property is a
+// call to its server, one came with nearly every message (some 850 in the first seconds), and
+// the start-up took 15-20 ms longer (wine_startup_bench).
+std::unordered_map<HWND, WindowView*> viewsOfWindows;
 int screenDpi = USER_DEFAULT_SCREEN_DPI;
 
 int colorIndex(TColor color) {
@@ -54,16 +60,26 @@ WindowView::~WindowView() {
     control_.SetView(nullptr);
     if (tooltip_ != nullptr) DestroyWindow(tooltip_);
     if (handle_ == nullptr) return;
-    RemovePropW(handle_, viewProperty);
     DestroyWindow(handle_);
+    viewsOfWindows.erase(handle_);
 }
 
 WindowView* WindowView::of(HWND window) {
-    return static_cast<WindowView*>(GetPropW(window, viewProperty));
+    const auto found = viewsOfWindows.find(window);
+    return found == viewsOfWindows.end() ? nullptr : found->second;
 }
 
 LRESULT WindowView::received(UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcW(handle_, message, wParam, lParam);
+}
+
+std::optional<LRESULT> WindowView::intercepted(UINT /*message*/, WPARAM /*wParam*/,
+                                               LPARAM /*lParam*/) {
+    return std::nullopt;
+}
+
+LRESULT WindowView::controlAnswer(UINT message, WPARAM wParam, LPARAM lParam) const {
+    return CallWindowProcW(controlProcedure_, handle_, message, wParam, lParam);
 }
 
 std::optional<LRESULT> WindowView::notified(UINT /*message*/, WPARAM /*wParam*/,
@@ -75,18 +91,46 @@ std::optional<LRESULT> WindowView::notified(UINT /*message*/, WPARAM /*wParam*/,
 // on i686 that would end the process.
 LRESULT CALLBACK ownClassProcedure(HWND window, UINT message, WPARAM wParam,
                                    LPARAM lParam) noexcept {
+    LRESULT answer = 0;
     try {
         if (message == WM_NCCREATE) {
             const auto* creation = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-            SetPropW(window, viewProperty, creation->lpCreateParams);
             static_cast<WindowView*>(creation->lpCreateParams)->adopt(window);
         }
-        if (WindowView* view = WindowView::of(window))
-            return view->received(message, wParam, lParam);
+        WindowView* view = WindowView::of(window);
+        if (view == nullptr) return DefWindowProcW(window, message, wParam, lParam);
+        const std::optional<LRESULT> screenReaderAnswer =
+            view->answersScreenReaders_ ? answerScreenReader(window, message, wParam, lParam)
+                                        : std::nullopt;
+        answer = screenReaderAnswer ? *screenReaderAnswer : view->received(message, wParam, lParam);
     } catch (...) {
         // The view could not answer; the system's default does.
+        answer = DefWindowProcW(window, message, wParam, lParam);
     }
-    return DefWindowProcW(window, message, wParam, lParam);
+    if (message == WM_NCDESTROY) viewsOfWindows.erase(window);
+    return answer;
+}
+
+// The window procedure that a system's control gets in place of its class's: the view and the
+// screen readers first, then the control.
+LRESULT CALLBACK systemControlProcedure(HWND window, UINT message, WPARAM wParam,
+                                        LPARAM lParam) noexcept {
+    WindowView* view = WindowView::of(window);
+    if (view == nullptr) {
+        const auto classProcedure =
+            reinterpret_cast<WNDPROC>(GetClassLongPtrW(window, GCLP_WNDPROC));
+        return CallWindowProcW(classProcedure, window, message, wParam, lParam);
+    }
+    std::optional<LRESULT> answer;
+    try {
+        answer = answerScreenReader(window, message, wParam, lParam);
+        if (!answer) answer = view->intercepted(message, wParam, lParam);
+    } catch (...) {
+        // Nothing may unwind into the control; it handles the message itself.
+    }
+    if (!answer) answer = view->controlAnswer(message, wParam, lParam);
+    if (message == WM_NCDESTROY) viewsOfWindows.erase(window);
+    return *answer;
 }
 
 void WindowView::create(const wchar_t* windowClass, DWORD style, DWORD extendedStyle, HWND parent,
@@ -97,7 +141,10 @@ void WindowView::create(const wchar_t* windowClass, DWORD style, DWORD extendedS
         scaled(control_.Height()), parent, nullptr, GetModuleHandleW(nullptr), this);
     if (window == nullptr) throw std::runtime_error("cannot create the window of " + control_.Name);
     adopt(window);
-    answerScreenReaders(window);
+    answersScreenReaders_ = true;
+    if (reinterpret_cast<WNDPROC>(GetClassLongPtrW(window, GCLP_WNDPROC)) != ownClassProcedure)
+        controlProcedure_ = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
+            window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(systemControlProcedure)));
     // Tab goes through sibling windows in their z-order: each new one goes last.
     SetWindowPos(window, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
@@ -105,7 +152,7 @@ void WindowView::create(const wchar_t* windowClass, DWORD style, DWORD extendedS
 void WindowView::adopt(HWND handle) {
     if (handle_ == handle) return;
     handle_ = handle;
-    SetPropW(handle_, viewProperty, this);
+    viewsOfWindows[handle_] = this;
     control_.SetView(this);
 }
 

@@ -53,6 +53,9 @@ public:
     virtual LRESULT received(UINT message, WPARAM wParam, LPARAM lParam);
     // A notification the parent got from this window; empty leaves it to the parent's default.
     virtual std::optional<LRESULT> notified(UINT message, WPARAM wParam, LPARAM lParam);
+    // A message to the window of one of the system's controls, before the control gets it;
+    // empty leaves it to the control.
+    virtual std::optional<LRESULT> intercepted(UINT message, WPARAM wParam, LPARAM lParam);
 
 protected:
     // Makes a child window of `parent` at the control's bounds and ties it to this view and
@@ -70,13 +73,20 @@ protected:
     HWND tooltipOnPointerMove(WPARAM buttons, LPARAM at);
     // The brush and colours of a WM_CTLCOLOR... answer in the control's colour.
     LRESULT colorAnswer(HDC context) const;
+    // What the system's control of this view's window answers itself.
+    LRESULT controlAnswer(UINT message, WPARAM wParam, LPARAM lParam) const;
 
     TControl& control_;
 
 private:
     friend LRESULT CALLBACK ownClassProcedure(HWND, UINT, WPARAM, LPARAM) noexcept;
+    friend LRESULT CALLBACK systemControlProcedure(HWND, UINT, WPARAM, LPARAM) noexcept;
     HWND handle_ = nullptr;
     HWND tooltip_ = nullptr;
+    // The window procedure of a system's control, which this view's comes before.
+    WNDPROC controlProcedure_ = nullptr;
+    // Made by create(): the control's window answers screen readers.
+    bool answersScreenReaders_ = false;
 };
 
 // For the window procedure of a window that holds controls: hands the notification a child
