@@ -14,7 +14,50 @@ namespace win32 {
 
 namespace {
 
-BSTR bstrOf(const std::string& text) { return SysAllocString(sys::toWide(text).c_str()); }
+// What the answers need of the screen readers' libraries, which are loaded when a screen
+// reader first asks: a program that nobody reads aloud starts without them, which under Wine
+// took 5-10 ms less (wine_startup_bench). Each comes from the system's folder.
+struct ScreenReaderFunctions {
+    decltype(&CoInitializeEx) joinCom = nullptr;
+    decltype(&CreateStdAccessibleObject) createStandardObject = nullptr;
+    decltype(&LresultFromObject) handOver = nullptr;
+    decltype(&SysAllocString) makeString = nullptr;
+
+    bool complete() const {
+        return joinCom != nullptr && createStandardObject != nullptr && handOver != nullptr &&
+               makeString != nullptr;
+    }
+};
+
+HMODULE systemLibrary(const wchar_t* name) {
+    std::wstring path(GetSystemDirectoryW(nullptr, 0), L'\0');
+    path.resize(GetSystemDirectoryW(path.data(), static_cast<UINT>(path.size())));
+    return LoadLibraryW((path + L"\\" + name).c_str());
+}
+
+template <typename Function>
+void find(Function& function, HMODULE library, const char* name) {
+    if (library != nullptr)
+        function =
+            reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(library, name)));
+}
+
+const ScreenReaderFunctions& screenReaderFunctions() {
+    static const ScreenReaderFunctions functions = [] {
+        ScreenReaderFunctions found;
+        find(found.joinCom, systemLibrary(L"ole32.dll"), "CoInitializeEx");
+        const HMODULE accessibility = systemLibrary(L"oleacc.dll");
+        find(found.createStandardObject, accessibility, "CreateStdAccessibleObject");
+        find(found.handOver, accessibility, "LresultFromObject");
+        find(found.makeString, systemLibrary(L"oleaut32.dll"), "SysAllocString");
+        return found;
+    }();
+    return functions;
+}
+
+BSTR bstrOf(const std::string& text) {
+    return screenReaderFunctions().makeString(sys::toWide(text).c_str());
+}
 
 // A variant that names the window's own object or one of its children (1 for the first).
 bool isSelf(const VARIANT& child) { return child.vt == VT_I4 && child.lVal == CHILDID_SELF; }
@@ -315,13 +358,15 @@ private:
 
 std::optional<LRESULT> answerScreenReader(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message != WM_GETOBJECT || static_cast<LONG>(lParam) != OBJID_CLIENT) return std::nullopt;
+    const ScreenReaderFunctions& functions = screenReaderFunctions();
+    if (!functions.complete()) return std::nullopt;
     // The object is handed over through COM, which the window's thread joins the first time
     // (a thread that joined otherwise already is in).
-    static const HRESULT joined = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    static const HRESULT joined = functions.joinCom(nullptr, COINIT_APARTMENTTHREADED);
     IAccessible* standard = nullptr;
     if ((FAILED(joined) && joined != RPC_E_CHANGED_MODE) ||
-        FAILED(CreateStdAccessibleObject(window, OBJID_CLIENT, IID_IAccessible,
-                                         reinterpret_cast<void**>(&standard))))
+        FAILED(functions.createStandardObject(window, OBJID_CLIENT, IID_IAccessible,
+                                              reinterpret_cast<void**>(&standard))))
         return std::nullopt;
     auto* object = new (std::nothrow) ControlAccessible(window, standard);
     if (object == nullptr) {
@@ -329,7 +374,7 @@ std::optional<LRESULT> answerScreenReader(HWND window, UINT message, WPARAM wPar
         return std::nullopt;
     }
     const LRESULT handed =
-        LresultFromObject(IID_IAccessible, wParam, static_cast<IAccessible*>(object));
+        functions.handOver(IID_IAccessible, wParam, static_cast<IAccessible*>(object));
     object->Release();
     return handed >= 0 ? std::optional<LRESULT>(handed) : std::nullopt;
 }
