@@ -4,7 +4,9 @@
 // window mapped and, where it has a file list, that list painted with the first replays
 // (quillfen.exe's lists read their folders in the background and show the rows when they
 // come). Each round runs the three, one after the other; the medians and the ratios are
-// printed. All are watched in the same way, every 2 ms, from this process.
+// printed. All are watched in the same way, every 2 ms, from this process. Each runs as it
+// ships, from a stripped copy: the build keeps the debug information in the exe, and Wine's
+// loader reads it with the program, which cost quillfen.exe about 10 ms of its start-up.
 //
 // Usage: wine_startup_bench [rounds [quillfen.exe]]   (default 15 rounds, the Windows build's
 // exe; another build's exe can be given to compare two builds under the same conditions)
@@ -66,6 +68,16 @@ bool firstFileShown(const XWindowWatch& watch, unsigned long window) {
     return watch.darkest(window, 162, 71, 60, 9) < 0.5;
 }
 
+// A copy of `program` without its debug information, beside the prefix.
+std::string strippedCopy(const fs::path& program) {
+    const fs::path copy = prefix.parent_path() / "stripped" / program.filename();
+    fs::create_directories(copy.parent_path());
+    if (runCommand({QUILLFEN_WINDOWS_STRIP, "-o", copy.string(), program.string()}, {}).exitCode !=
+        0)
+        throw std::runtime_error("cannot strip " + program.string());
+    return copy.string();
+}
+
 // One start: exec to the window mapped (and filled, when told how to tell), then the window
 // closed and the program gone.
 double startUp(const Desktop& desktop, const XWindowWatch& watch,
@@ -95,7 +107,9 @@ double median(std::vector<double> values) {
 
 int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 15;
-    const std::string program = argc > 2 ? argv[2] : QUILLFEN_WINDOWS_EXE;
+    const std::string program = strippedCopy(argc > 2 ? argv[2] : QUILLFEN_WINDOWS_EXE);
+    const std::string bareWindow = strippedCopy(QUILLFEN_BARE_WINDOW_EXE);
+    const std::string sameControls = strippedCopy(QUILLFEN_SAME_CONTROLS_EXE);
     Desktop desktop;
     const XWindowWatch watch(desktop.display());
     const auto env = wineEnvironment(desktop);
@@ -106,25 +120,25 @@ int main(int argc, char** argv) {
         return startUp(desktop, watch, env, program, "^Quillfen - ", true);
     };
     const auto startBare = [&] {
-        return startUp(desktop, watch, env, QUILLFEN_BARE_WINDOW_EXE, "^Bare window$", false);
+        return startUp(desktop, watch, env, bareWindow, "^Bare window$", false);
     };
     const auto startSameControls = [&] {
-        return startUp(desktop, watch, env, QUILLFEN_SAME_CONTROLS_EXE, "^Same controls$", true);
+        return startUp(desktop, watch, env, sameControls, "^Same controls$", true);
     };
     startQuillfen();
     startBare();
     startSameControls();
 
-    std::vector<double> quillfen, bare, sameControls;
+    std::vector<double> quillfen, bare, sameControlsTimes;
     for (int round = 0; round < rounds; ++round) {
         quillfen.push_back(startQuillfen());
         bare.push_back(startBare());
-        sameControls.push_back(startSameControls());
+        sameControlsTimes.push_back(startSameControls());
     }
     runCommand({"wineserver", "-k"}, env);
 
     const double quillfenMedian = median(quillfen), bareMedian = median(bare),
-                 sameControlsMedian = median(sameControls);
+                 sameControlsMedian = median(sameControlsTimes);
     std::printf("start-up under a warm Wine server, median of %d rounds\n", rounds);
     std::printf("  quillfen.exe, 200 replays listed:   %.3f s\n", quillfenMedian);
     std::printf("  bare Win32 window:                  %.3f s   ratio %.2f\n", bareMedian,
