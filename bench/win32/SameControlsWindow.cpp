@@ -35,14 +35,17 @@ void drawRow(const DRAWITEMSTRUCT& item) {
     DrawIconEx(item.hDC, item.rcItem.left + 2,
                item.rcItem.top + (item.rcItem.bottom - item.rcItem.top - side) / 2,
                files ? filePicture : folderPicture, side, side, 0, nullptr, DI_NORMAL);
-    wchar_t text[MAX_PATH] = L"";
-    SendMessageW(item.hwndItem, item.CtlType == ODT_COMBOBOX ? CB_GETLBTEXT : LB_GETTEXT,
-                 item.itemID, reinterpret_cast<LPARAM>(text));
+    const bool combo = item.CtlType == ODT_COMBOBOX;
+    std::wstring text(
+        SendMessageW(item.hwndItem, combo ? CB_GETLBTEXTLEN : LB_GETTEXTLEN, item.itemID, 0) + 1,
+        L'\0');
+    SendMessageW(item.hwndItem, combo ? CB_GETLBTEXT : LB_GETTEXT, item.itemID,
+                 reinterpret_cast<LPARAM>(text.data()));
     RECT textArea = item.rcItem;
     textArea.left += side + 4;
     SetBkMode(item.hDC, TRANSPARENT);
     SetTextColor(item.hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-    DrawTextW(item.hDC, text, -1, &textArea, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    DrawTextW(item.hDC, text.c_str(), -1, &textArea, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
 }
 
 LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -102,9 +105,9 @@ HWND list(HWND parent, Bounds bounds, int id, int rowHeight) {
 
 // The folder's subfolders into the folder list, its replays into the file list.
 void fillLists(HWND folders, HWND files) {
-    wchar_t folder[MAX_PATH] = L"";
-    GetCurrentDirectoryW(MAX_PATH, folder);
-    SendMessageW(folders, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(folder));
+    std::wstring folder(GetCurrentDirectoryW(0, nullptr), L'\0');
+    GetCurrentDirectoryW(static_cast<DWORD>(folder.size()), folder.data());
+    SendMessageW(folders, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(folder.c_str()));
     WIN32_FIND_DATAW found;
     const HANDLE search = FindFirstFileW(L"*", &found);
     if (search == INVALID_HANDLE_VALUE) return;
