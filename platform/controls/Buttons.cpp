@@ -18,12 +18,6 @@ std::string latinOnTheSameKey(const std::string& russianLetter) {
     return std::string(1, latinLetters[at / 2]);
 }
 
-const TForm* formOf(const TControl& control) {
-    const TControl* top = &control;
-    while (top->Parent() != nullptr) top = top->Parent();
-    return dynamic_cast<const TForm*>(top);
-}
-
 }  // namespace
 
 TSpeedButton::TSpeedButton(TComponent* owner, TWinControl* parent) : TControl(owner, parent) {}
@@ -51,7 +45,7 @@ bool TSpeedButton::TakesAccessKey(std::string_view character) const {
 }
 
 std::string TSpeedButton::CaptionMarkup() const {
-    const TForm* form = formOf(*this);
+    const TForm* form = formHolding(*this);
     const bool shown = form != nullptr && form->AccessKeysShown() && !accessKey_.empty();
     const std::size_t keyAt = shown ? caption_.find(accessKey_) : std::string::npos;
     std::string markup;

@@ -52,17 +52,6 @@ std::shared_ptr<FolderRead> readToJoin(const std::string& folder,
 
 // ---- FolderFollower ----
 
-namespace {
-
-bool shownInItsForm(const TControl& control) {
-    const TControl* top = &control;
-    while (top->Parent() != nullptr) top = top->Parent();
-    const auto* form = dynamic_cast<const TForm*>(top);
-    return form != nullptr && form->Visible();
-}
-
-}  // namespace
-
 FolderFollower::FolderFollower(const TControl& list, std::function<void()> changed)
     : list_(list), changed_(std::move(changed)) {}
 
@@ -96,7 +85,8 @@ void FolderFollower::lookLater() {
     looking_ = std::make_shared<bool>(true);
     toolkit_->runLater(lookInterval, [this, looking = std::weak_ptr<bool>(looking_)] {
         if (looking.expired()) return;
-        if (shownInItsForm(list_) && watch_->takeChanges()) changed_();
+        const TForm* form = formHolding(list_);
+        if (form != nullptr && form->Visible() && watch_->takeChanges()) changed_();
         if (!looking.expired()) lookLater();
     });
 }
@@ -299,9 +289,9 @@ void TDirectoryListBox::readItems() {
         start = end + 1;
     }
     rowsReplaced(static_cast<int>(items_.size()) - 1);
-    read_ = readToJoin(directory_, fileList_ ? fileList_->read_ : nullptr, [this](FolderRead& read) {
-        return read.wantSubfolders([this] { subfoldersArrived(); });
-    });
+    read_ = readToJoin(
+        directory_, fileList_ ? fileList_->read_ : nullptr,
+        [this](FolderRead& read) { return read.wantSubfolders([this] { subfoldersArrived(); }); });
 }
 
 // Each subfolder sits one level below the last of the path.
@@ -526,4 +516,3 @@ void rereadFileControls(const TWinControl& parent) {
         parent, [](TDirectoryListBox& folders) { folders.Update(); },
         [](TFileListBox& files) { files.Update(); });
 }
-

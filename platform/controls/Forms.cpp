@@ -35,11 +35,18 @@ template <typename Visit>
 void forEachButton(const TWinControl& parent, const Visit& visit) {
     for (TControl* child : parent.Controls()) {
         if (auto* button = dynamic_cast<TSpeedButton*>(child)) visit(*button);
-        if (const auto* inner = dynamic_cast<const TWinControl*>(child)) forEachButton(*inner, visit);
+        if (const auto* inner = dynamic_cast<const TWinControl*>(child))
+            forEachButton(*inner, visit);
     }
 }
 
 }  // namespace
+
+const TForm* formHolding(const TControl& control) {
+    const TControl* top = &control;
+    while (top->Parent() != nullptr) top = top->Parent();
+    return dynamic_cast<const TForm*>(top);
+}
 
 TForm::TForm(TComponent* owner) : TWinControl(owner, nullptr) {}
 

@@ -105,6 +105,9 @@ private:
     int modalResult_ = mrNone;
 };
 
+// The form that holds `control`, or `control` itself when it is a form; null when it is in none.
+const TForm* formHolding(const TControl& control);
+
 class TApplication : public TComponent {
 public:
     TApplication();

@@ -13,12 +13,10 @@ namespace testing_support {
 // names must be unique within a form). Null when there is none of type `Widget`.
 template <typename Widget = QWidget>
 Widget* findView(const TControl& control) {
-    const TControl* root = &control;
-    while (root->Parent() != nullptr) root = root->Parent();
-    const auto* form = dynamic_cast<const TForm*>(root);
+    const TForm* form = formHolding(control);
     QWidget* window = form != nullptr ? formWidget(*form) : nullptr;
     if (window == nullptr) return nullptr;
-    if (root == &control) return dynamic_cast<Widget*>(window);
+    if (form == &control) return dynamic_cast<Widget*>(window);
     return window->findChild<Widget*>(QString::fromStdString(control.Name));
 }
 

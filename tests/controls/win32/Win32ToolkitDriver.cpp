@@ -59,11 +59,10 @@ void soon(std::function<void()> action) {
 }
 
 HWND windowOf(const TControl& control) {
-    const TControl* root = &control;
-    while (root->Parent() != nullptr) root = root->Parent();
+    const TForm* form = formHolding(control);
+    if (form == nullptr) return nullptr;
     ViewSearch search{&control};
-    EnumChildWindows(formWindow(dynamic_cast<const TForm&>(*root)), matchView,
-                     reinterpret_cast<LPARAM>(&search));
+    EnumChildWindows(formWindow(*form), matchView, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
 
@@ -147,8 +146,9 @@ public:
             GetWindowTextW(box, caption, 256);
             seen.caption = sys::toUtf8(caption);
             EnumChildWindows(box, noteBoxPart, reinterpret_cast<LPARAM>(&seen));
-            seen.centredOnScreen = closeTo(centreOf(windowRect(box)), {GetSystemMetrics(SM_CXSCREEN) / 2,
-                                                                   GetSystemMetrics(SM_CYSCREEN) / 2});
+            seen.centredOnScreen =
+                closeTo(centreOf(windowRect(box)),
+                        {GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2});
             PostMessageW(box, WM_COMMAND, IDOK, 0);
         };
         soon(look);
